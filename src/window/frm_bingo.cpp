@@ -1,0 +1,243 @@
+#include "window/frm_bingo.h"
+
+#include "caller/board.h"
+#include "caller/random_source.h"
+#include "popup/splash_message.h"
+#include "window/fonts.h"
+#include "window/layout.h"
+#include "window/number_cell.h"
+#include "window/picture_box.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+// Fonts of the design; the Debian stand-ins come from fonts::setUpApplication.
+QFont cellFont() { return fonts::font("MS Sans Serif", 24); }
+QFont generateNumberFont() { return fonts::font("MS Sans Serif", 18); }
+QFont clearBoardFont() { return fonts::font("MS Sans Serif", 13.5); }
+QFont legendFont() { return fonts::font("MS Sans Serif", 12, true); }
+QFont headingFont() { return fonts::font("Times New Roman", 48); }
+QFont logFont() { return fonts::font("Courier New", 9.75, true); }
+
+void fillBackground(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QPushButton *makeButton(QWidget *parent, const QString &text, const layout::Twips &place, const QFont &font,
+                        const QColor &face)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setGeometry(layout::toPixels(place));
+    button->setFont(font);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, face);
+    button->setPalette(palette);
+    return button;
+}
+
+// A transparent label that takes the size of its text, growing right and down from its corner.
+QLabel *makeTextLabel(QWidget *parent, const QString &text, const layout::Twips &place, const QFont &font)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(font);
+    label->move(layout::toPixels(place.left), layout::toPixels(place.top));
+    label->adjustSize();
+    return label;
+}
+
+} // namespace
+
+frmBingo::frmBingo() : clockRandom_(std::make_unique<ClockRandomSource>()), random_(clockRandom_.get())
+{
+    setObjectName(QStringLiteral("frmBingo"));
+    setWindowTitle(QStringLiteral("Bingo Game"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/bingo-caller-32.png")));
+    buildControls();
+    buildMenus();
+
+    const QSize client = layout::toPixels(layout::kClientArea).size();
+    resize(client.width(), client.height() + menuBar()->sizeHint().height());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    Form_Load();
+}
+
+frmBingo::~frmBingo() = default;
+
+void frmBingo::buildControls()
+{
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client_);
+
+    cmdClearBoard_ = makeButton(client_, QStringLiteral("Clear Board"), layout::kClearBoard, clearBoardFont(),
+                                QColor(255, 255, 192));
+    cmdClearBoard_->setObjectName(QStringLiteral("cmdClearBoard"));
+    cmdGenerateNumber_ = makeButton(client_, QStringLiteral("Get Number"), layout::kGenerateNumber,
+                                    generateNumberFont(), QColor(128, 255, 128));
+    cmdGenerateNumber_->setObjectName(QStringLiteral("cmdGenerateNumber"));
+    connect(cmdClearBoard_, &QPushButton::clicked, this, &frmBingo::cmdClearBoard_Click);
+    connect(cmdGenerateNumber_, &QPushButton::clicked, this, &frmBingo::cmdGenerateNumber_Click);
+    // A push button in a main window ignores Enter; the caller expects it to press.
+    cmdClearBoard_->installEventFilter(this);
+    cmdGenerateNumber_->installEventFilter(this);
+
+    for (int i = 0; i < 2; ++i) {
+        auto *box = new PictureBox(client_);
+        box->setObjectName(QStringLiteral("ImageNumbersPicked_%1").arg(i));
+        box->setGeometry(layout::toPixels(layout::kImageNumbersPicked[i]));
+        ImageNumbersPicked_[static_cast<std::size_t>(i)] = box;
+    }
+
+    Label1_[0] = makeTextLabel(client_, QStringLiteral("Order Of Picked"), layout::kLabel1[0], clearBoardFont());
+    Label1_[1] = makeTextLabel(client_, QStringLiteral("Been Played"), layout::kLabel1[1], legendFont());
+    Label1_[2] = makeTextLabel(client_, QStringLiteral("Un-Played"), layout::kLabel1[2], legendFont());
+    for (int i = 0; i < 3; ++i)
+        Label1_[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("Label1_%1").arg(i));
+
+    lstOrderNumber_ = new QListWidget(client_);
+    lstOrderNumber_->setObjectName(QStringLiteral("lstOrderNumber"));
+    lstOrderNumber_->setGeometry(layout::toPixels(layout::kOrderNumber));
+    lstOrderNumber_->setFont(logFont());
+    lstOrderNumber_->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstOrderNumber_->setSortingEnabled(false);
+    fillBackground(lstOrderNumber_->viewport(), QColor(255, 255, 128));
+    {
+        QPalette palette = lstOrderNumber_->palette();
+        palette.setColor(QPalette::Base, QColor(255, 255, 128));
+        lstOrderNumber_->setPalette(palette);
+    }
+    // Entries run down the first of three columns, then the second and the third, then scroll sideways.
+    lstOrderNumber_->setFlow(QListView::TopToBottom);
+    lstOrderNumber_->setWrapping(true);
+    lstOrderNumber_->setMovement(QListView::Static);
+    lstOrderNumber_->setUniformItemSizes(true);
+    lstOrderNumber_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstOrderNumber_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    lstOrderNumber_->setGridSize(QSize(lstOrderNumber_->contentsRect().width() / 3,
+                                       QFontMetrics(lstOrderNumber_->font()).height()));
+
+    Frame1_ = new QFrame(client_);
+    Frame1_->setObjectName(QStringLiteral("Frame1"));
+    Frame1_->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Frame1_->setGeometry(layout::toPixels(layout::kFrame1));
+
+    static const char *const kLetters[5] = {"B", "I", "N", "G", "O"};
+    for (int i = 0; i < 5; ++i) {
+        QLabel *heading = makeTextLabel(Frame1_, QString::fromLatin1(kLetters[i]), layout::kHeadings[i], headingFont());
+        heading->setObjectName(QStringLiteral("lbl_%1").arg(i));
+        lbl_[static_cast<std::size_t>(i)] = heading;
+    }
+
+    for (int i = 0; i < board::kCellCount; ++i) {
+        const bool onBoard = i < board::kNumbers;
+        auto *cell = new NumberCell(static_cast<qint16>(i), onBoard ? static_cast<QWidget *>(Frame1_) : client_);
+        cell->setObjectName(QStringLiteral("lblNumber_%1").arg(i));
+        cell->setGeometry(layout::toPixels(layout::cellTwips(i)));
+        cell->setFont(cellFont());
+        cell->setAlignment(Qt::AlignCenter);
+        cell->setFrameStyle(QFrame::Box | QFrame::Plain);
+        cell->setLineWidth(1);
+        if (onBoard)
+            cell->setText(QString::number(i + 1));
+        fillBackground(cell, i == board::kPlayedSample ? board::kPlayed : board::kUnplayed);
+        connect(cell, &NumberCell::pressed, this, &frmBingo::lblNumber_MouseDown);
+        lblNumber_[static_cast<std::size_t>(i)] = cell;
+    }
+
+    setTabOrder(cmdGenerateNumber_, cmdClearBoard_);
+    setTabOrder(cmdClearBoard_, lstOrderNumber_);
+    cmdGenerateNumber_->setFocus();
+}
+
+void frmBingo::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    mnuClose_ = bar->addAction(QStringLiteral("Exit"));
+    mnuClose_->setObjectName(QStringLiteral("mnuClose"));
+    mnuPrintCards_ = bar->addMenu(QStringLiteral("Print Bingo Cards"));
+    mnuPrintCards_->setObjectName(QStringLiteral("mnuPrintCards"));
+    mnuWithFreeSpace_ = mnuPrintCards_->addAction(QStringLiteral("With FREE space"));
+    mnuWithFreeSpace_->setObjectName(QStringLiteral("mnuWithFreeSpace"));
+    mnuNoFreeSpace_ = mnuPrintCards_->addAction(QStringLiteral("No FREE space"));
+    mnuNoFreeSpace_->setObjectName(QStringLiteral("mnuNoFreeSpace"));
+    connect(mnuClose_, &QAction::triggered, this, &frmBingo::mnuClose_Click);
+    connect(mnuWithFreeSpace_, &QAction::triggered, this, &frmBingo::mnuWithFreeSpace_Click);
+    connect(mnuNoFreeSpace_, &QAction::triggered, this, &frmBingo::mnuNoFreeSpace_Click);
+}
+
+void frmBingo::setRandomSource(RandomSource *source) { random_ = source ? source : clockRandom_.get(); }
+
+RandomSource &frmBingo::random() { return *random_; }
+
+NumberCell *frmBingo::lblNumber(int index) const { return lblNumber_.at(static_cast<std::size_t>(index)); }
+QLabel *frmBingo::lbl(int index) const { return lbl_.at(static_cast<std::size_t>(index)); }
+QLabel *frmBingo::Label1(int index) const { return Label1_.at(static_cast<std::size_t>(index)); }
+PictureBox *frmBingo::ImageNumbersPicked(int index) const
+{
+    return ImageNumbersPicked_.at(static_cast<std::size_t>(index));
+}
+
+QColor frmBingo::cellColour(int index) const { return lblNumber(index)->palette().color(QPalette::Window); }
+
+void frmBingo::setCellColour(int index, const QColor &colour) { fillBackground(lblNumber(index), colour); }
+
+int frmBingo::callCount() const { return lstOrderNumber_->count(); }
+
+QStringList frmBingo::callLog() const
+{
+    QStringList entries;
+    for (int i = 0; i < lstOrderNumber_->count(); ++i)
+        entries << lstOrderNumber_->item(i)->text();
+    return entries;
+}
+
+bool frmBingo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == cmdGenerateNumber_ || watched == cmdClearBoard_)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            static_cast<QPushButton *>(watched)->click();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmBingo::Form_Load() { FreeSpace_ = 1; }
+
+void frmBingo::Form_Unload()
+{
+    // No window may outlive the main one.
+    modSplashMessage::UnloadPopup();
+}
+
+void frmBingo::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void frmBingo::mnuClose_Click()
+{
+    modSplashMessage::UnloadPopup();
+    close();
+}
+
+void frmBingo::mnuWithFreeSpace_Click() { FreeSpace_ = 1; }
+
+void frmBingo::mnuNoFreeSpace_Click() { FreeSpace_ = 0; }

@@ -1,0 +1,11 @@
+#include "window/number_cell.h"
+
+#include <QMouseEvent>
+
+NumberCell::NumberCell(qint16 index, QWidget *parent) : QLabel(parent), index_(index) {}
+
+void NumberCell::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    emit pressed(index_);
+}
