@@ -1,0 +1,42 @@
+#pragma once
+
+#include "caller/random_source.h"
+
+#include <QTest>
+
+#include <deque>
+#include <initializer_list>
+
+// A random source that plays back the draws a test gives it, and counts reseeds.
+class ScriptedRandom final : public RandomSource {
+public:
+    ScriptedRandom() = default;
+    ScriptedRandom(std::initializer_list<float> draws) : draws_(draws) {}
+
+    void push(float r) { draws_.push_back(r); }
+    // The draw that Get Number (span 75, low 1) turns into n.
+    void pushNumber(int n) { push(drawFor(n, 1, 75)); }
+    // The draw that floor(span * r + low) turns into n.
+    static float drawFor(int n, int low, int high)
+    {
+        return static_cast<float>((n - low + 0.5) / (high - low + 1));
+    }
+
+    void reseed() override { ++reseeds; }
+    float next() override
+    {
+        if (draws_.empty()) {
+            QTest::qFail("the scripted draws ran out", __FILE__, __LINE__);
+            return 0.0f;
+        }
+        const float r = draws_.front();
+        draws_.pop_front();
+        return r;
+    }
+    bool exhausted() const { return draws_.empty(); }
+
+    int reseeds = 0;
+
+private:
+    std::deque<float> draws_;
+};
