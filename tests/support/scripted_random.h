@@ -2,7 +2,7 @@
 
 #include "caller/random_source.h"
 
-#include <QTest>
+#include <QtGlobal>
 
 #include <deque>
 #include <initializer_list>
@@ -25,10 +25,9 @@ public:
     void reseed() override { ++reseeds; }
     float next() override
     {
-        if (draws_.empty()) {
-            QTest::qFail("the scripted draws ran out", __FILE__, __LINE__);
-            return 0.0f;
-        }
+        // Running out would leave a draw loop spinning: stop the test outright.
+        if (draws_.empty())
+            qFatal("the scripted draws ran out");
         const float r = draws_.front();
         draws_.pop_front();
         return r;
