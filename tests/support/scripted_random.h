@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <initializer_list>
+#include <random>
 
 // A random source that plays back the draws a test gives it, and counts reseeds.
 class ScriptedRandom final : public RandomSource {
@@ -38,4 +39,17 @@ public:
 
 private:
     std::deque<float> draws_;
+};
+
+// An endless, reproducible source: the same seed gives the same draws.
+class SeededRandom final : public RandomSource {
+public:
+    explicit SeededRandom(std::uint32_t seed) : engine_(seed) {}
+    void reseed() override { ++reseeds; }
+    float next() override { return static_cast<float>(engine_() >> 8) * 0x1.0p-24f; }
+
+    int reseeds = 0;
+
+private:
+    std::mt19937 engine_;
 };
