@@ -70,8 +70,6 @@ frmBingo::frmBingo() : clockRandom_(std::make_unique<ClockRandomSource>()), rand
 
     const QSize client = layout::toPixels(layout::kClientArea).size();
     resize(client.width(), client.height() + menuBar()->sizeHint().height());
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 
     Form_Load();
 }
@@ -224,6 +222,17 @@ void frmBingo::Form_Unload()
 {
     // No window may outlive the main one.
     modSplashMessage::UnloadPopup();
+}
+
+void frmBingo::showEvent(QShowEvent *event)
+{
+    // Centred on the screen when first shown; the frame is known only now.
+    if (!placed_) {
+        placed_ = true;
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - frameGeometry().center() + pos());
+    }
+    QMainWindow::showEvent(event);
 }
 
 void frmBingo::closeEvent(QCloseEvent *event)

@@ -60,6 +60,7 @@ public slots:
     void mnuNoFreeSpace_Click();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -92,6 +93,7 @@ private:
     QString lblNumberPicked_;
     QString lblLetterPicked_;
     quint8 FreeSpace_ = 0;
+    bool placed_ = false;
 
     std::unique_ptr<RandomSource> clockRandom_;
     RandomSource *random_ = nullptr;
