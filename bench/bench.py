@@ -1,0 +1,124 @@
+#!/usr/bin/python3
+"""Bingo Caller's benchmark: figures measured side by side in one run, each against its reference.
+
+Run through scripts/bench, which builds the programs in Release first.
+"""
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+import xharness  # noqa: E402
+
+
+def peak_rss_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    raise RuntimeError(f"no VmHWM for {pid}")
+
+
+def run_to_map(x, argv):
+    """Starts a program, times it to its window's MapNotify, closes it; returns (seconds, peak RSS in KiB)."""
+    while x.display.pending_events():
+        x.display.next_event()
+    start = time.perf_counter()
+    program = x.start_program(argv)
+    window = x.wait_for_window(program=program)
+    mapped = time.perf_counter()
+    # Let the first frame settle, so the peak covers a window in use.
+    time.sleep(0.3)
+    peak = peak_rss_kib(program.process.pid)
+    x.close_window(window)
+    status = program.wait()
+    if status != 0:
+        raise RuntimeError(f"{argv[0]} ended with status {status}\n{program.output()}")
+    return mapped - start, peak
+
+
+def alternate(runs, x, first, second):
+    """Runs the two programs by turns, so both meet the same machine; returns their lists of results."""
+    run_to_map(x, first)  # warms the caches (fontconfig, shared libraries) for both
+    run_to_map(x, second)
+    a, b = [], []
+    for _ in range(runs):
+        a.append(run_to_map(x, first))
+        b.append(run_to_map(x, second))
+    return a, b
+
+
+def drive(x, driver, *args):
+    """Runs the benchmark driver on the display; returns its "name value..." lines as lists of words."""
+    result = subprocess.run([driver, *args], env=x.environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            text=True, timeout=1800)
+    if result.returncode != 0:
+        raise RuntimeError(f"{driver} {' '.join(args)} ended with status {result.returncode}\n{result.stderr}")
+    return [line.split() for line in result.stdout.splitlines() if line.strip()]
+
+
+def values(lines, name):
+    return [float(words[-1]) for words in lines if words[0] == name]
+
+
+def print_table(rows, runs):
+    print()
+    print(f"Bingo Caller benchmark (Release build, median of {runs} runs)")
+    print()
+    print("| Figure | Measured | Reference | Ratio | Target |")
+    print("|---|---:|---|---:|---|")
+    for name, measured, reference, ratio, target in rows:
+        print(f"| {name} | {measured} | {reference} | {ratio:.2f}x | {target} |")
+    print()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--build", required=True, help="the Release build folder")
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--games", type=int, default=100)
+    args = parser.parse_args()
+
+    program = os.path.join(args.build, "src", "bingo-caller")
+    bare = os.path.join(args.build, "bench", "bench_bare_window")
+    driver = os.path.join(args.build, "bench", "bench_driver")
+    rows = []
+    with xharness.XServer() as x:
+        real, reference = alternate(args.runs, x, [program], [bare])
+        start_real = statistics.median(t for t, _ in real)
+        start_ref = statistics.median(t for t, _ in reference)
+        rows.append(("Start-up to window mapped", f"{start_real * 1000:.0f} ms",
+                     f"{start_ref * 1000:.0f} ms, bare Qt window", start_real / start_ref, "<= 1.3x"))
+        rss_real = statistics.median(m for _, m in real)
+        rss_ref = statistics.median(m for _, m in reference)
+        rows.append(("Peak resident memory", f"{rss_real / 1024:.1f} MiB",
+                     f"{rss_ref / 1024:.1f} MiB, bare Qt window", rss_real / rss_ref, "<= 1.2x"))
+
+        # CPU per press: the mean over a whole game of 75 presses, median over the runs.
+        per_press = []
+        clear = []
+        for _ in range(args.runs):
+            lines = drive(x, driver, "game")
+            per_press.append(statistics.fmean(values(lines, "press_cpu_ms")))
+            clear.append(values(lines, "clear_cpu_ms")[0])
+        frame = 1000 / 60
+        press = statistics.median(per_press)
+        rows.append(("CPU time per Get Number press (75 a game)", f"{press:.2f} ms",
+                     f"{frame:.1f} ms, one frame at 60 Hz", press / frame, "well under 1x"))
+        clear_ms = statistics.median(clear)
+        rows.append(("CPU time of Clear Board after a full game", f"{clear_ms:.2f} ms",
+                     f"{frame:.1f} ms, one frame at 60 Hz", clear_ms / frame, "well under 1x"))
+
+        lines = drive(x, driver, "soak", str(args.games))
+        first, last = values(lines, "rss_first_kib")[0], values(lines, "rss_last_kib")[0]
+        rows.append((f"Resident memory after {args.games} games", f"{last / 1024:.1f} MiB",
+                     f"{first / 1024:.1f} MiB, after the first", last / first, "no growth (1.00x +- noise)"))
+    print_table(rows, args.runs)
+
+
+if __name__ == "__main__":
+    main()
