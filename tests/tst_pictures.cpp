@@ -74,6 +74,8 @@ private slots:
 
     void displayFillsItsBox_data();
     void displayFillsItsBox();
+
+    void windowIconIsCompiledIn();
 };
 
 void TestPictures::tile_data()
@@ -297,6 +299,15 @@ void TestPictures::displayFillsItsBox()
                 ink |= QRect(x, y, 1, 1);
     QVERIFY2(std::abs(ink.top() - 20.0 / 150 * side) <= 2 * ratio, qPrintable(QString::number(ink.top())));
     QVERIFY2(std::abs(ink.bottom() - 124.0 / 150 * side) <= 2 * ratio, qPrintable(QString::number(ink.bottom())));
+}
+
+void TestPictures::windowIconIsCompiledIn()
+{
+    const QImage icon(QStringLiteral(":/icons/bingo-caller-32.png"));
+    QCOMPARE(icon.size(), QSize(32, 32));
+    QVERIFY(icon.hasAlphaChannel());
+    const frmBingo window;
+    QVERIFY(window.windowIcon().availableSizes().contains(QSize(32, 32)));
 }
 
 QTEST_MAIN(TestPictures)
