@@ -197,7 +197,10 @@ void TestLayout::colours()
     QCOMPARE(window->lstOrderNumber()->palette().color(QPalette::Base), QColor(255, 255, 128));
     // What is painted, not only what is set.
     const QImage board = window->grab().toImage();
-    const auto pixelAt = [&](QWidget *w, QPoint p) { return QColor(board.pixel(w->mapTo(window.get(), p))); };
+    // The grab is in device pixels: twice the logical ones on a screen of ratio 2.
+    const auto pixelAt = [&](QWidget *w, QPoint p) {
+        return QColor(board.pixel(w->mapTo(window.get(), p) * board.devicePixelRatio()));
+    };
     QCOMPARE(pixelAt(window->lblNumber(75), QPoint(4, 4)), QColor(255, 255, 0));
     QCOMPARE(pixelAt(window->lblNumber(76), QPoint(4, 4)), QColor(255, 255, 255));
     QCOMPARE(pixelAt(window->lblNumber(0), QPoint(4, 4)), QColor(255, 255, 255));
