@@ -1,0 +1,243 @@
+#include "cups/private_cups.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <csignal>
+
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+const QStringList kToolDirs{QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"), QStringLiteral("/sbin"),
+                            QStringLiteral("/bin")};
+
+QString tool(const QString &name)
+{
+    const QString found = QStandardPaths::findExecutable(name);
+    return found.isEmpty() ? QStandardPaths::findExecutable(name, kToolDirs) : found;
+}
+
+bool writeFile(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+}
+
+// Letter paper; the printable area runs from (20, 18) to (592, 770) points from the
+// bottom-left, so the margins are 20 left, 22 top, 20 right and 18 bottom.
+const char kPpd[] = R"PPD(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "TESTQ.PPD"
+*Manufacturer: "Test"
+*Product: "(Test Queue)"
+*ModelName: "Test Queue"
+*ShortNickName: "Test Queue"
+*NickName: "Test Queue"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: True
+*DefaultColorSpace: RGB
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*cupsFilter2: "application/pdf application/pdf 0 -"
+*OpenUI *PageSize/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: Letter
+*PageSize Letter/US Letter: "<</PageSize[612 792]>>setpagedevice"
+*PageSize A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: Letter
+*PageRegion Letter/US Letter: "<</PageSize[612 792]>>setpagedevice"
+*PageRegion A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: Letter
+*ImageableArea Letter/US Letter: "20 18 592 770"
+*ImageableArea A4/A4: "18 18 577 824"
+*DefaultPaperDimension: Letter
+*PaperDimension Letter/US Letter: "612 792"
+*PaperDimension A4/A4: "595 842"
+)PPD";
+
+} // namespace
+
+PrivateCups::PrivateCups() : dir_(QDir::tempPath() + QStringLiteral("/bingo-cups-XXXXXX"))
+{
+    cupsd_.setProcessChannelMode(QProcess::MergedChannels);
+    // A test that crashes must not leave its scheduler running.
+    cupsd_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
+PrivateCups::~PrivateCups() { stop(); }
+
+QString PrivateCups::path(const QString &name) const { return dir_.filePath(name); }
+
+QString PrivateCups::socketPath() const { return path(QStringLiteral("cups.sock")); }
+
+void PrivateCups::useFromThisProcess() const
+{
+    qputenv("CUPS_SERVER", socketPath().toLocal8Bit());
+    // libcups looks for client.conf and lpoptions here; an empty folder of ours has neither.
+    qputenv("CUPS_SERVERROOT", path(QStringLiteral("client")).toLocal8Bit());
+    qunsetenv("PRINTER");
+    qunsetenv("LPDEST");
+}
+
+bool PrivateCups::start()
+{
+    if (!dir_.isValid()) {
+        diagnostics_ = QStringLiteral("no temporary folder");
+        return false;
+    }
+    // Run as root, cupsd hands some work to the user lp: it must be able to reach the folders.
+    QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                           | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                           | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    for (const char *sub : {"client", "spool", "cache", "state", "log", "tmp"})
+        QDir(dir_.path()).mkpath(QString::fromLatin1(sub));
+
+    const QByteArray root = dir_.path().toLocal8Bit();
+    const QByteArray cupsdConf = "Listen " + socketPath().toLocal8Bit() + "\n"
+                                 "LogLevel debug\n"
+                                 "Browsing No\n"
+                                 "WebInterface No\n"
+                                 "DefaultAuthType None\n"
+                                 "PreserveJobFiles Yes\n"
+                                 "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                                 "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
+    const QByteArray filesConf = "ServerRoot " + root + "\n"
+                                 "RequestRoot " + root + "/spool\n"
+                                 "CacheDir " + root + "/cache\n"
+                                 "StateDir " + root + "/state\n"
+                                 "TempDir " + root + "/tmp\n"
+                                 "ErrorLog " + root + "/log/error_log\n"
+                                 "AccessLog " + root + "/log/access_log\n"
+                                 "PageLog " + root + "/log/page_log\n"
+                                 "Printcap " + root + "/printcap\n";
+    if (!writeFile(path(QStringLiteral("cupsd.conf")), cupsdConf)
+        || !writeFile(path(QStringLiteral("cups-files.conf")), filesConf)
+        || !writeFile(path(QStringLiteral("test-queue.ppd")), kPpd)) {
+        diagnostics_ = QStringLiteral("cannot write the scheduler's configuration");
+        return false;
+    }
+
+    const QString cupsd = tool(QStringLiteral("cupsd"));
+    if (cupsd.isEmpty()) {
+        diagnostics_ = QStringLiteral("cupsd not found");
+        return false;
+    }
+    cupsd_.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), path(QStringLiteral("cupsd.conf")),
+                         QStringLiteral("-s"), path(QStringLiteral("cups-files.conf"))});
+    if (!cupsd_.waitForStarted(10000)) {
+        diagnostics_ = cupsd_.errorString();
+        return false;
+    }
+
+    // Ready once the socket takes connections.
+    const QByteArray socket = socketPath().toLocal8Bit();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (static_cast<std::size_t>(socket.size()) >= sizeof address.sun_path) {
+        diagnostics_ = QStringLiteral("socket path too long");
+        return false;
+    }
+    qstrcpy(address.sun_path, socket.constData());
+    const QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired() && cupsd_.state() == QProcess::Running) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool up = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+        ::close(fd);
+        if (up)
+            return true;
+        QThread::msleep(50);
+    }
+    diagnostics_ = QString::fromLocal8Bit(cupsd_.readAll()) + errorLogTail();
+    stop();
+    return false;
+}
+
+void PrivateCups::stop()
+{
+    if (cupsd_.state() == QProcess::NotRunning)
+        return;
+    cupsd_.terminate();
+    if (!cupsd_.waitForFinished(15000)) {
+        cupsd_.kill();
+        cupsd_.waitForFinished(5000);
+    }
+    // A socket file left behind would still look like a scheduler to libcups.
+    QFile::remove(socketPath());
+}
+
+bool PrivateCups::run(const QString &name, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CUPS_SERVER"), socketPath());
+    environment.insert(QStringLiteral("CUPS_SERVERROOT"), path(QStringLiteral("client")));
+    process.setProcessEnvironment(environment);
+    const QString program = tool(name);
+    if (program.isEmpty()) {
+        diagnostics_ = name + QStringLiteral(" not found");
+        return false;
+    }
+    process.start(program, QStringList{QStringLiteral("-h"), socketPath()} + arguments);
+    const bool ok = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
+                    && process.exitCode() == 0;
+    diagnostics_ = name + QStringLiteral(": ") + QString::fromLocal8Bit(process.readAll());
+    return ok;
+}
+
+bool PrivateCups::addQueue(const QString &name)
+{
+    return run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                                           QStringLiteral("file:///dev/null"), QStringLiteral("-P"),
+                                           path(QStringLiteral("test-queue.ppd"))});
+}
+
+bool PrivateCups::addHoldingQueue(const QString &name)
+{
+    return addQueue(name) && run(QStringLiteral("cupsdisable"), {name});
+}
+
+bool PrivateCups::addRefusingQueue(const QString &name, const QString &reason)
+{
+    return addQueue(name) && run(QStringLiteral("cupsreject"), {QStringLiteral("-r"), reason, name});
+}
+
+bool PrivateCups::setDefault(const QString &name)
+{
+    return run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), name});
+}
+
+QStringList PrivateCups::spooledDocuments() const
+{
+    QDir spool(path(QStringLiteral("spool")));
+    QStringList documents;
+    for (const QString &name : spool.entryList({QStringLiteral("d*")}, QDir::Files, QDir::Name))
+        documents << spool.filePath(name);
+    return documents;
+}
+
+QString PrivateCups::errorLogTail() const
+{
+    QFile log(path(QStringLiteral("log/error_log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = log.readAll();
+    return QString::fromLocal8Bit(text.right(4000));
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A CUPS scheduler of the test's own: cupsd on a Unix socket in a temporary folder,
+// with its own configuration, spool, cache, state and logs, and no network port. It
+// never reads or writes the machine's CUPS set-up. Queues get a small PPD with Letter
+// paper and uneven margins, so that a page placed against the wrong corner shows.
+class PrivateCups {
+public:
+    // Paper and printable area of the queues, in points (from the PPD's ImageableArea).
+    static constexpr double kPaperWidth = 612, kPaperHeight = 792;
+    static constexpr double kMarginLeft = 20, kMarginTop = 22;
+
+    PrivateCups();
+    ~PrivateCups();
+    PrivateCups(const PrivateCups &) = delete;
+    PrivateCups &operator=(const PrivateCups &) = delete;
+
+    // Points this process's libcups at the scheduler (before its first use of CUPS) and
+    // keeps it off the machine's client.conf and lpoptions.
+    void useFromThisProcess() const;
+
+    bool start();
+    void stop();
+    bool isRunning() const { return cupsd_.state() == QProcess::Running; }
+
+    // A queue that takes jobs and holds them, paused, exactly as they were submitted.
+    bool addHoldingQueue(const QString &name);
+    // A queue that refuses every job with `reason`.
+    bool addRefusingQueue(const QString &name, const QString &reason);
+    bool setDefault(const QString &name);
+
+    // The documents of every job the scheduler has taken, oldest first.
+    QStringList spooledDocuments() const;
+
+    QString socketPath() const;
+    // What went wrong last, for a failure message: a tool's output or the error log's tail.
+    QString diagnostics() const { return diagnostics_; }
+
+private:
+    bool run(const QString &tool, const QStringList &arguments);
+    bool addQueue(const QString &name);
+    QString path(const QString &name) const;
+    QString errorLogTail() const;
+
+    QTemporaryDir dir_;
+    QProcess cupsd_;
+    QString diagnostics_;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+// What poppler finds in a spooled PDF: pages, paper, and the first page's pictures
+// and text lines, in points from the top-left corner of the paper (whole points).
+struct SpooledPdf {
+    struct Picture {
+        QRectF place;
+        int object = 0;   // the PDF object holding the picture's data
+    };
+    struct Text {
+        QString text;
+        QPointF topLeft;
+        int points = 0;
+    };
+
+    int pages = 0;
+    QSizeF paper;
+    QList<Picture> pictures;   // in the order they are drawn
+    QList<Text> texts;
+    QString error;             // empty when the document could be read
+};
+
+SpooledPdf readSpooledPdf(const QString &path);
