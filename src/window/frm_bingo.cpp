@@ -247,6 +247,14 @@ void frmBingo::mnuClose_Click()
     close();
 }
 
-void frmBingo::mnuWithFreeSpace_Click() { FreeSpace_ = 1; }
+void frmBingo::mnuWithFreeSpace_Click()
+{
+    FreeSpace_ = 1;
+    PrintCards();
+}
 
-void frmBingo::mnuNoFreeSpace_Click() { FreeSpace_ = 0; }
+void frmBingo::mnuNoFreeSpace_Click()
+{
+    FreeSpace_ = 0;
+    PrintCards();
+}

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -13,6 +14,7 @@ class QMenu;
 class QPushButton;
 class NumberCell;
 class PictureBox;
+class Printer;
 class RandomSource;
 
 // The caller's window. The game's state lives in its controls: a board cell's
@@ -45,6 +47,19 @@ public:
     const QString &lblNumberPicked() const { return lblNumberPicked_; }
     const QString &lblLetterPicked() const { return lblLetterPicked_; }
     quint8 FreeSpace() const { return FreeSpace_; }
+
+    // Card printing. The factory gives each print its printer; a null printer means there is
+    // no default printer. Without a factory, prints go to the system's default CUPS printer.
+    using PrinterFactory = std::function<std::unique_ptr<Printer>()>;
+    void setPrinterFactory(PrinterFactory factory);
+    void PrintCards();
+    // Picks CardNumber from RangeLow..RangeHigh, with the board as its memory.
+    void PickCardNumber();
+    qint16 RangeLow() const { return RangeLow_; }
+    qint16 RangeHigh() const { return RangeHigh_; }
+    qint16 CardNumber() const { return CardNumber_; }
+    void setRangeLow(qint16 low) { RangeLow_ = low; }
+    void setRangeHigh(qint16 high) { RangeHigh_ = high; }
 
     // The game's state, read the one way the program itself reads it.
     QColor cellColour(int index) const;
@@ -93,6 +108,10 @@ private:
     QString lblNumberPicked_;
     QString lblLetterPicked_;
     quint8 FreeSpace_ = 0;
+    qint16 RangeLow_ = 0;
+    qint16 RangeHigh_ = 0;
+    qint16 CardNumber_ = 0;
+    PrinterFactory printerFactory_;
     bool placed_ = false;
 
     std::unique_ptr<RandomSource> clockRandom_;

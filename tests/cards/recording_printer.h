@@ -1,0 +1,96 @@
+#pragma once
+
+#include "cards/printer.h"
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+
+// One printer operation as the print run issued it.
+struct PrinterOp {
+    enum Kind { DrawPicture, SetCurrentX, SetCurrentY, SetFontSize, PrintLine, PrintEmptyLine, EndDocument };
+    Kind kind = EndDocument;
+    qint16 picture = -1;
+    QRectF place;        // DrawPicture
+    float value = 0;     // SetCurrentX, SetCurrentY, SetFontSize
+    QString text;        // PrintLine
+
+    static PrinterOp draw(qint16 index, const QRectF &place)
+    {
+        PrinterOp op = of(DrawPicture);
+        op.picture = index;
+        op.place = place;
+        return op;
+    }
+    static PrinterOp of(Kind kind, float value = 0, const QString &text = {})
+    {
+        PrinterOp op;
+        op.kind = kind;
+        op.value = value;
+        op.text = text;
+        return op;
+    }
+    bool operator==(const PrinterOp &) const = default;
+};
+
+// How QCOMPARE shows an operation.
+inline char *toString(const PrinterOp &op)
+{
+    static const char *const kNames[] = {"draw picture", "set X", "set Y", "set font size", "print line",
+                                         "print empty line", "end document"};
+    QString text = QString::fromLatin1(kNames[op.kind]);
+    if (op.kind == PrinterOp::DrawPicture)
+        text += QStringLiteral(" %1 at (%2, %3) %4x%5")
+                    .arg(op.picture)
+                    .arg(op.place.x())
+                    .arg(op.place.y())
+                    .arg(op.place.width())
+                    .arg(op.place.height());
+    else if (op.kind == PrinterOp::PrintLine)
+        text += QStringLiteral(" \"%1\"").arg(op.text);
+    else if (op.kind != PrinterOp::PrintEmptyLine && op.kind != PrinterOp::EndDocument)
+        text += QStringLiteral(" %1").arg(op.value);
+    return qstrdup(text.toUtf8().constData());
+}
+
+// Shared by a test and every printer its factory makes.
+struct PrintRecord {
+    QList<PrinterOp> ops;   // operations the printers carried out
+    int failAt = -1;        // index of the operation that fails; -1: none does
+    int printersMade = 0;
+    int printersDestroyed = 0;
+};
+
+// Records the operations of a print run; fails at operation failAt.
+class RecordingPrinter final : public Printer {
+public:
+    explicit RecordingPrinter(std::shared_ptr<PrintRecord> record) : record_(std::move(record))
+    {
+        ++record_->printersMade;
+    }
+    ~RecordingPrinter() override { ++record_->printersDestroyed; }
+
+    bool drawPicture(qint16 index, const QImage &, float x, float y, float width, float height) override
+    {
+        return take(PrinterOp::draw(index, QRectF(x, y, width, height)));
+    }
+    bool setCurrentX(float x) override { return take(PrinterOp::of(PrinterOp::SetCurrentX, x)); }
+    bool setCurrentY(float y) override { return take(PrinterOp::of(PrinterOp::SetCurrentY, y)); }
+    bool setFontSize(float points) override { return take(PrinterOp::of(PrinterOp::SetFontSize, points)); }
+    bool printLine(const QString &text) override { return take(PrinterOp::of(PrinterOp::PrintLine, 0, text)); }
+    bool printEmptyLine() override { return take(PrinterOp::of(PrinterOp::PrintEmptyLine)); }
+    bool endDocument() override { return take(PrinterOp::of(PrinterOp::EndDocument)); }
+
+private:
+    bool take(const PrinterOp &op)
+    {
+        if (record_->ops.size() == record_->failAt)
+            return fail(QStringLiteral("operation %1 refused by the test").arg(record_->failAt));
+        record_->ops << op;
+        return true;
+    }
+
+    std::shared_ptr<PrintRecord> record_;
+};
