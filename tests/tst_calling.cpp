@@ -3,6 +3,7 @@
 #include "pictures/picture_store.h"
 #include "popup/splash_message.h"
 #include "support/board_checks.h"
+#include "support/event_mix.h"
 #include "support/scripted_random.h"
 #include "window/fonts.h"
 #include "window/frm_bingo.h"
@@ -277,25 +278,21 @@ void TestCalling::clearBoard()
 
 void TestCalling::invariantHoldsThroughRandomMix()
 {
-    // Draws and operations come from seeded generators, so a failure replays with its seed.
+    // Draws and operations come from one seed, so a failure replays with it.
     const auto given = static_cast<std::uint32_t>(qEnvironmentVariableIntValue("BINGO_MIX_SEED"));
     const std::uint32_t seed = given ? given : 20261212u;
-    SeededRandom draws(seed);
-    window->setRandomSource(&draws);
-    std::mt19937 mix(seed);
-    static const Qt::MouseButton kButtons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+    EventMix::Weights weights{};
+    weights[EventMix::GetNumber] = 5;
+    weights[EventMix::PressCell] = 4;
+    weights[EventMix::ClearBoard] = 1;
+    EventMix mix(*window, seed, weights);
     for (int step = 0; step < 3000; ++step) {
-        const unsigned op = mix() % 10;
-        if (op < 5)
-            getNumber();
-        else if (op < 9)
-            press(static_cast<int>(mix() % board::kCellCount), kButtons[mix() % 3]);
-        else
-            QTest::mouseClick(window->cmdClearBoard(), Qt::LeftButton);
-        const QString broken = board_checks::invariantBroken(*window);
-        QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("seed %1, step %2: %3").arg(seed).arg(step).arg(broken)));
+        const QString broken = mix.step();
+        QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("seed %1, step %2 (%3): %4")
+                                                   .arg(seed)
+                                                   .arg(step)
+                                                   .arg(mix.lastEvent(), broken)));
     }
-    window->setRandomSource(&random);
 }
 
 QTEST_MAIN(TestCalling)

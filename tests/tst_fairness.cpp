@@ -1,12 +1,13 @@
 // Fairness of the real, clock-seeded draws, measured through the window itself.
 //
 // Each chi-square threshold is the value that a fair draw exceeds with probability 1e-6,
-// so a correct program fails one of these tests less than once in a million runs. They
+// so a correct program fails each of these tests less than once in a million runs. They
 // are the upper 1e-6 quantiles of the chi-square distribution, found by bisecting the
 // regularized upper incomplete gamma function Q(df/2, x/2) = 1e-6 (the same figures as
 // scipy.stats.chi2.isf(1e-6, df)):
 //   df = 74 (75 numbers): 146.80
 //   df = 14 (15 numbers of one column): 54.64
+#include "caller/board.h"
 #include "caller/random_source.h"
 #include "window/fonts.h"
 #include "window/frm_bingo.h"
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr double kCritical74 = 146.80;
+constexpr double kCritical14 = 54.64;
 
 double chiSquare(const std::vector<int> &counts, double expected)
 {
@@ -46,6 +48,7 @@ class FairnessTest : public QObject {
 private slots:
     void initTestCase() { fonts::setUpApplication(); }
     void firstCallIsUniform();
+    void cardNumberIsUniformInItsColumn();
     void pressesInOneTickGiveTwoNumbers();
     void reseedsInARowStartDifferentSequences();
 };
@@ -67,6 +70,31 @@ void FairnessTest::firstCallIsUniform()
     const double chi2 = chiSquare(counts, kPerNumber);
     qInfo("first call over %d fresh boards: chi-square %.2f, df 74, limit %.2f", kBoards, chi2, kCritical74);
     QVERIFY2(chi2 < kCritical74, qPrintable(QStringLiteral("chi-square %1").arg(chi2)));
+}
+
+void FairnessTest::cardNumberIsUniformInItsColumn()
+{
+    // Picks on a fresh board from each column range in turn; counted by place within the range,
+    // so one figure covers all five columns. Every pick must also stay inside its range.
+    constexpr int kPerPlace = 400;
+    constexpr int kPicks = 15 * kPerPlace;
+    frmBingo window;
+    std::vector<int> counts(15, 0);
+    for (int pick = 0; pick < kPicks; ++pick) {
+        const board::Column &column = board::kColumns[pick % 5];
+        window.setRangeHigh(column.high);
+        window.setRangeLow(column.low);
+        window.PickCardNumber();
+        const int n = window.CardNumber();
+        QVERIFY2(n >= column.low && n <= column.high,
+                 qPrintable(QStringLiteral("%1 picked for %2-%3").arg(n).arg(column.low).arg(column.high)));
+        ++counts[static_cast<std::size_t>(n - column.low)];
+        window.cmdClearBoard()->click();
+    }
+    const double chi2 = chiSquare(counts, kPerPlace);
+    qInfo("card numbers over %d picks on fresh boards: chi-square %.2f, df 14, limit %.2f", kPicks, chi2,
+          kCritical14);
+    QVERIFY2(chi2 < kCritical14, qPrintable(QStringLiteral("chi-square %1").arg(chi2)));
 }
 
 void FairnessTest::pressesInOneTickGiveTwoNumbers()
