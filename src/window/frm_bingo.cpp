@@ -3,6 +3,7 @@
 #include "caller/board.h"
 #include "caller/random_source.h"
 #include "popup/splash_message.h"
+#include "window/accessible_names.h"
 #include "window/fonts.h"
 #include "window/layout.h"
 #include "window/number_cell.h"
@@ -109,6 +110,7 @@ void frmBingo::buildControls()
 
     lstOrderNumber_ = new QListWidget(client_);
     lstOrderNumber_->setObjectName(QStringLiteral("lstOrderNumber"));
+    lstOrderNumber_->setAccessibleName(QStringLiteral("Order Of Picked"));
     lstOrderNumber_->setGeometry(layout::toPixels(layout::kOrderNumber));
     lstOrderNumber_->setFont(logFont());
     lstOrderNumber_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -153,6 +155,8 @@ void frmBingo::buildControls()
         if (onBoard)
             cell->setText(QString::number(i + 1));
         fillBackground(cell, i == board::kPlayedSample ? board::kPlayed : board::kUnplayed);
+        if (onBoard)
+            cell->setAccessibleName(accessible_names::boardCell(i, false));
         connect(cell, &NumberCell::pressed, this, &frmBingo::lblNumber_MouseDown);
         lblNumber_[static_cast<std::size_t>(i)] = cell;
     }
@@ -192,7 +196,12 @@ PictureBox *frmBingo::ImageNumbersPicked(int index) const
 
 QColor frmBingo::cellColour(int index) const { return lblNumber(index)->palette().color(QPalette::Window); }
 
-void frmBingo::setCellColour(int index, const QColor &colour) { fillBackground(lblNumber(index), colour); }
+void frmBingo::setCellColour(int index, const QColor &colour)
+{
+    fillBackground(lblNumber(index), colour);
+    // A screen reader cannot see the colour: the cell's name says it.
+    lblNumber(index)->setAccessibleName(accessible_names::boardCell(index, colour == board::kPlayed));
+}
 
 int frmBingo::callCount() const { return lstOrderNumber_->count(); }
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "caller/board.h"
+
+#include <QString>
+
+// What a screen reader says for the controls whose meaning is only their colour.
+namespace accessible_names {
+
+// Board cell `index` (0..74): its letter and number and whether it has been called, "B 12, called".
+inline QString boardCell(int index, bool called)
+{
+    const int n = index + 1;
+    return QStringLiteral("%1 %2, %3")
+        .arg(QLatin1String(board::columnOf(n).letter))
+        .arg(n)
+        .arg(called ? QStringLiteral("called") : QStringLiteral("not called"));
+}
+
+} // namespace accessible_names
