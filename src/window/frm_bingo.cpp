@@ -12,7 +12,6 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -66,10 +65,7 @@ frmBingo::frmBingo() : clockRandom_(std::make_unique<ClockRandomSource>()), rand
 {
     setObjectName(QStringLiteral("frmBingo"));
     setWindowTitle(QStringLiteral("Bingo Game"));
-    // Read as PNG outright: left to guess, Qt loads every image format plugin (about 1.3 MiB) first.
-    QImageReader icon(QStringLiteral(":/icons/bingo-caller-32.png"), "png");
-    icon.setAutoDetectImageFormat(false);
-    setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/bingo-caller-32.png")));
     buildControls();
     buildMenus();
 
