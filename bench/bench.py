@@ -113,10 +113,29 @@ def main():
         rows.append(("CPU time of Clear Board after a full game", f"{clear_ms:.2f} ms",
                      f"{frame:.1f} ms, one frame at 60 Hz", clear_ms / frame, "well under 1x"))
 
+        # Prints into a private CUPS queue: each run is a fresh program's first print, then a second one.
+        prints = [drive(x, driver, "print") for _ in range(args.runs)]
+
+        def printed(name, number):
+            return statistics.median(float(w[2]) for lines in prints for w in lines if w[:2] == [name, str(number)])
+
+        for number, which in ((1, "first print"), (2, "second print")):
+            wall = printed("print_wall_ms", number)
+            rows.append((f"Menu command to confirmation, {which}", f"{wall:.0f} ms", "300 ms", wall / 300,
+                         "< 1x"))
+        for number, which in ((1, "first print"), (2, "second print")):
+            compose = printed("print_compose_cpu_ms", number)
+            rows.append((f"CPU time to compose the page, {which}", f"{compose:.1f} ms", "50 ms", compose / 50,
+                         "< 1x"))
+        job, pictures = printed("print_job_bytes", 1), printed("print_picture_bytes", 1)
+        distinct = printed("print_distinct_pictures", 1)
+        rows.append(("Spooled job against the pictures on its sheet", f"{job / 1024:.0f} KiB",
+                     f"{pictures / 1024:.0f} KiB, {distinct:.0f} distinct picture files", job / pictures, "<= 1.5x"))
+
         lines = drive(x, driver, "soak", str(args.games))
         first, last = values(lines, "rss_first_kib")[0], values(lines, "rss_last_kib")[0]
-        rows.append((f"Resident memory after {args.games} games", f"{last / 1024:.1f} MiB",
-                     f"{first / 1024:.1f} MiB, after the first", last / first, "no growth (1.00x +- noise)"))
+        rows.append((f"Resident memory after {args.games} games and {args.games} prints", f"{last / 1024:.1f} MiB",
+                     f"{first / 1024:.1f} MiB, after the first of each", last / first, "no growth (1.00x +- noise)"))
     print_table(rows, args.runs)
 
 

@@ -2,17 +2,29 @@
 // "name value" lines. Not part of the product.
 //
 //   bench_driver game            one game: CPU time of each of 75 "Get Number" presses and of Clear Board
-//   bench_driver soak GAMES      resident memory after the first game and after GAMES games
+//   bench_driver print           two prints into a private CUPS queue: time to the confirmation, CPU time to
+//                                compose the page, bytes of the spooled job and of the pictures on it
+//   bench_driver soak GAMES      resident memory after the first game and print, and after GAMES of each
+#include "cards/cups_printer.h"
+#include "cards/printer.h"
+#include "cups/private_cups.h"
+#include "popup/splash_message.h"
 #include "window/fonts.h"
 #include "window/frm_bingo.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
-#include <QTextStream>
+#include <QThread>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <memory>
+#include <set>
 
 namespace {
 
@@ -61,6 +73,104 @@ void playGame(frmBingo &window, bool report)
         std::printf("clear_cpu_ms %.4f\n", ms);
 }
 
+void fatal(const QString &why)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(why));
+    std::exit(2);
+}
+
+struct PrintFigures {
+    std::set<qint16> pictures;   // distinct picture indexes drawn on the sheet
+    double composedCpu = 0;      // process CPU time when the finished page is handed over
+};
+
+// Passes every operation on to the real printer and notes what the benchmark reports.
+class MeasuringPrinter final : public Printer {
+public:
+    MeasuringPrinter(std::unique_ptr<Printer> real, PrintFigures &figures)
+        : real_(std::move(real)), figures_(figures)
+    {
+    }
+
+    bool drawPicture(qint16 index, const QImage &picture, float x, float y, float width, float height) override
+    {
+        figures_.pictures.insert(index);
+        return pass(real_->drawPicture(index, picture, x, y, width, height));
+    }
+    bool setCurrentX(float x) override { return pass(real_->setCurrentX(x)); }
+    bool setCurrentY(float y) override { return pass(real_->setCurrentY(y)); }
+    bool setFontSize(float points) override { return pass(real_->setFontSize(points)); }
+    bool printLine(const QString &text) override { return pass(real_->printLine(text)); }
+    bool printEmptyLine() override { return pass(real_->printEmptyLine()); }
+    bool endDocument() override
+    {
+        figures_.composedCpu = cpuMilliseconds();
+        return pass(real_->endDocument());
+    }
+
+private:
+    bool pass(bool ok) { return ok || fail(real_->errorString()); }
+
+    std::unique_ptr<Printer> real_;
+    PrintFigures &figures_;
+};
+
+// A scheduler of our own with one queue that holds its jobs, as the program's default printer.
+std::unique_ptr<PrivateCups> startCups()
+{
+    auto cups = std::make_unique<PrivateCups>();
+    cups->useFromThisProcess();
+    if (!cups->start() || !cups->addHoldingQueue(QStringLiteral("bench")) || !cups->setDefault(QStringLiteral("bench")))
+        fatal(QStringLiteral("no private CUPS scheduler: ") + cups->diagnostics());
+    return cups;
+}
+
+// Prints one sheet; reports its figures under the number `reportAs`, or nothing when it is 0.
+void printSheet(frmBingo &window, PrivateCups &cups, int reportAs)
+{
+    PrintFigures figures;
+    window.setPrinterFactory([&figures]() -> std::unique_ptr<Printer> {
+        std::unique_ptr<Printer> real = cards::openDefaultPrinter();
+        if (!real)
+            return nullptr;
+        return std::make_unique<MeasuringPrinter>(std::move(real), figures);
+    });
+    const int jobsBefore = static_cast<int>(cups.spooledDocuments().size());
+    QElapsedTimer clock;
+    const double cpuStart = cpuMilliseconds();
+    clock.start();
+    window.mnuWithFreeSpace()->trigger();
+    QCoreApplication::processEvents();   // the confirmation shows
+    const double wallMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    const double cpuMs = cpuMilliseconds() - cpuStart;
+    frmSpashSetToPrinter *popup = modSplashMessage::Popup();
+    if (!popup || popup->Label1()->text() != QLatin1String("Bingo Cards Sent to Printer"))
+        fatal(QStringLiteral("the print was not confirmed: ") + (popup ? popup->Label1()->text() : QString()));
+    modSplashMessage::UnloadPopup();
+    if (reportAs == 0)
+        return;
+
+    // The scheduler writes the job's document as it arrives; give it a moment to appear.
+    QStringList jobs = cups.spooledDocuments();
+    for (int wait = 0; wait < 100 && jobs.size() <= jobsBefore; ++wait) {
+        QThread::msleep(20);
+        jobs = cups.spooledDocuments();
+    }
+    if (jobs.size() != jobsBefore + 1)
+        fatal(QStringLiteral("expected one more spooled job, found %1 before and %2 after")
+                  .arg(jobsBefore)
+                  .arg(jobs.size()));
+    qint64 pictureBytes = 0;
+    for (qint16 index : figures.pictures)
+        pictureBytes += QFileInfo(QStringLiteral(":/pictures/%1.jpg").arg(index, 2, 10, QLatin1Char('0'))).size();
+    std::printf("print_wall_ms %d %.3f\n", reportAs, wallMs);
+    std::printf("print_cpu_ms %d %.3f\n", reportAs, cpuMs);
+    std::printf("print_compose_cpu_ms %d %.3f\n", reportAs, figures.composedCpu - cpuStart);
+    std::printf("print_distinct_pictures %d %zu\n", reportAs, figures.pictures.size());
+    std::printf("print_picture_bytes %d %lld\n", reportAs, static_cast<long long>(pictureBytes));
+    std::printf("print_job_bytes %d %lld\n", reportAs, static_cast<long long>(QFileInfo(jobs.last()).size()));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -78,15 +188,24 @@ int main(int argc, char *argv[])
 
     if (mode == QLatin1String("game")) {
         playGame(window, true);
+    } else if (mode == QLatin1String("print")) {
+        // The first print of a session, then a second one.
+        const std::unique_ptr<PrivateCups> cups = startCups();
+        printSheet(window, *cups, 1);
+        printSheet(window, *cups, 2);
     } else if (mode == QLatin1String("soak")) {
         const int games = args.value(2).toInt();
+        const std::unique_ptr<PrivateCups> cups = startCups();
         playGame(window, false);
+        printSheet(window, *cups, 0);
         std::printf("rss_first_kib %ld\n", residentKiB());
-        for (int game = 2; game <= games; ++game)
+        for (int game = 2; game <= games; ++game) {
             playGame(window, false);
+            printSheet(window, *cups, 0);
+        }
         std::printf("rss_last_kib %ld\n", residentKiB());
     } else {
-        std::fprintf(stderr, "usage: bench_driver game | soak GAMES\n");
+        std::fprintf(stderr, "usage: bench_driver game | print | soak GAMES\n");
         return 2;
     }
     std::fflush(stdout);
