@@ -4,9 +4,9 @@
 // so a correct program fails each of these tests less than once in a million runs. They
 // are the upper 1e-6 quantiles of the chi-square distribution, found by bisecting the
 // regularized upper incomplete gamma function Q(df/2, x/2) = 1e-6 (the same figures as
-// scipy.stats.chi2.isf(1e-6, df)):
-//   df = 74 (75 numbers): 146.80
-//   df = 14 (15 numbers of one column): 54.64
+// scipy.stats.chi2.isf(1e-6, df)), rounded up:
+//   df = 74 (75 numbers): 146.8005 -> 146.81
+//   df = 14 (15 places in a column): 54.6353 -> 54.64
 #include "caller/board.h"
 #include "caller/random_source.h"
 #include "window/fonts.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr double kCritical74 = 146.80;
+constexpr double kCritical74 = 146.81;
 constexpr double kCritical14 = 54.64;
 
 double chiSquare(const std::vector<int> &counts, double expected)
