@@ -86,9 +86,19 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(self.field("Package"), "bingo-caller")
         self.assertEqual(self.field("Section"), "games")
         depends = [d.strip().split()[0] for d in self.field("Depends").split(",")]
-        # From shlibdeps: the libraries the executable links; named by hand: the fonts.
-        for package in ("libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "fonts-liberation"):
+        # From shlibdeps: the libraries the executable links; named by hand: the fonts and libcups,
+        # which the executable loads on the first print.
+        for package in ("libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "fonts-liberation",
+                        "libcups2"):
             self.assertIn(package, depends)
+
+    def test_libcups_not_linked(self):
+        # Linked, it would be mapped with its TLS and Kerberos libraries at every start.
+        executable = os.path.join(self.root, "usr", "bin", "bingo-caller")
+        needed = [line.split()[-1] for line in run(["objdump", "-p", executable]).splitlines()
+                  if line.split()[:1] == ["NEEDED"]]
+        self.assertIn("libc.so.6", needed)
+        self.assertFalse([lib for lib in needed if lib.startswith("libcups")], needed)
 
     def test_files_in_standard_places(self):
         executable = os.path.join(self.root, "usr", "bin", "bingo-caller")
