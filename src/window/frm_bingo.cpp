@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -65,7 +66,10 @@ frmBingo::frmBingo() : clockRandom_(std::make_unique<ClockRandomSource>()), rand
 {
     setObjectName(QStringLiteral("frmBingo"));
     setWindowTitle(QStringLiteral("Bingo Game"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/bingo-caller-32.png")));
+    // Read as PNG outright: left to guess, Qt loads every image format plugin (over a megabyte) first.
+    QImageReader icon(QStringLiteral(":/icons/bingo-caller-32.png"), "png");
+    icon.setAutoDetectImageFormat(false);
+    setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
     buildControls();
     buildMenus();
 
