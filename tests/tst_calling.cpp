@@ -28,25 +28,6 @@ bool shows(const PictureBox *box, int index)
     return box->picture().cacheKey() == pictures::ImageNumbers(index).cacheKey();
 }
 
-// Everything a press may change, to show that a press changed nothing.
-struct Snapshot {
-    QStringList log;
-    QString number;
-    QString letter;
-    qint64 letterPicture;
-    qint64 numberPicture;
-    QList<QRgb> colours;
-
-    explicit Snapshot(const frmBingo &w)
-        : log(w.callLog()), number(w.lblNumberPicked()), letter(w.lblLetterPicked()),
-          letterPicture(w.ImageNumbersPicked(0)->picture().cacheKey()),
-          numberPicture(w.ImageNumbersPicked(1)->picture().cacheKey())
-    {
-        for (int i = 0; i < board::kCellCount; ++i)
-            colours << w.cellColour(i).rgb();
-    }
-    bool operator==(const Snapshot &) const = default;
-};
 
 } // namespace
 
@@ -127,19 +108,19 @@ void TestCalling::fullGameThenNoNumbersLeft()
     QVERIFY(random.exhausted());
     QCOMPARE(window->callCount(), 75);
 
-    const Snapshot before(*window);
+    const board_checks::Game before(*window); // a press that changes nothing leaves it equal
     getNumber();
     QCOMPARE(random.reseeds, 76); // reseeded on every press, also with no numbers left
     QVERIFY(modSplashMessage::Popup());
     QVERIFY(modSplashMessage::Popup()->isVisible());
     QCOMPARE(modSplashMessage::Popup()->Label1()->text(), kNoNumbersLeft);
-    QVERIFY(Snapshot(*window) == before);
+    QVERIFY(board_checks::Game(*window) == before);
 
     // Again in the same state: the same message, in the same one popup.
     frmSpashSetToPrinter *popup = modSplashMessage::Popup();
     getNumber();
     QCOMPARE(modSplashMessage::Popup(), popup);
-    QVERIFY(Snapshot(*window) == before);
+    QVERIFY(board_checks::Game(*window) == before);
 }
 
 void TestCalling::lastNumberWith74Called()
@@ -230,9 +211,9 @@ void TestCalling::pressesThatChangeNothing()
     press(11);
     random.pushNumber(40);
     getNumber();
-    const Snapshot before(*window);
+    const board_checks::Game before(*window); // a press that changes nothing leaves it equal
     press(element, button);
-    QVERIFY(Snapshot(*window) == before);
+    QVERIFY(board_checks::Game(*window) == before);
     QVERIFY(!modSplashMessage::Popup());
 }
 

@@ -1,5 +1,6 @@
 // The yellow notice: built on first use, sized around its text, closed by any mouse press.
 #include "popup/splash_message.h"
+#include "support/board_checks.h"
 #include "window/fonts.h"
 #include "window/frm_bingo.h"
 
@@ -21,14 +22,6 @@ frmSpashSetToPrinter *show(const QString &text)
     return modSplashMessage::Popup();
 }
 
-int popupsAlive()
-{
-    int count = 0;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        count += qobject_cast<frmSpashSetToPrinter *>(w) ? 1 : 0;
-    return count;
-}
-
 } // namespace
 
 class TestPopup : public QObject {
@@ -39,7 +32,7 @@ private slots:
     {
         modSplashMessage::UnloadPopup();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(popupsAlive(), 0);
+        QCOMPARE(board_checks::popupsAlive(), 0);
     }
 
     void design();
@@ -106,7 +99,7 @@ void TestPopup::secondMessageReusesWindow()
     const QSize smaller = first->size();
     frmSpashSetToPrinter *second = show(QStringLiteral("No Numbers Left - Start New Game"));
     QCOMPARE(second, first);
-    QCOMPARE(popupsAlive(), 1);
+    QCOMPARE(board_checks::popupsAlive(), 1);
     QCOMPARE(second->Label1()->text(), QStringLiteral("No Numbers Left - Start New Game"));
     QVERIFY(second->width() > smaller.width());
     QCOMPARE(second->size(), second->Label1()->size() + QSize(kMarginPixels, kMarginPixels));

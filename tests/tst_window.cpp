@@ -1,5 +1,6 @@
 // Start-up and the ways the window closes: nothing may be left behind.
 #include "popup/splash_message.h"
+#include "support/board_checks.h"
 #include "window/fonts.h"
 #include "window/frm_bingo.h"
 
@@ -7,18 +8,6 @@
 #include <QApplication>
 #include <QTest>
 #include <QWindow>
-
-namespace {
-
-int popupsAlive()
-{
-    int count = 0;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        count += qobject_cast<frmSpashSetToPrinter *>(w) ? 1 : 0;
-    return count;
-}
-
-} // namespace
 
 class TestWindow : public QObject {
     Q_OBJECT
@@ -70,7 +59,7 @@ void TestWindow::closing()
 
     QVERIFY(!window.isVisible());
     QVERIFY(!modSplashMessage::Popup());
-    QCOMPARE(popupsAlive(), 0); // without a popup before, none flashed up either
+    QCOMPARE(board_checks::popupsAlive(), 0); // without a popup before, none flashed up either
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName())); // no window left: the program ends
 }

@@ -3,6 +3,7 @@
 #include "caller/board.h"
 #include "cards/mouse_pointer.h"
 #include "popup/splash_message.h"
+#include "support/board_checks.h"
 #include "support/scripted_random.h"
 #include "window/frm_bingo.h"
 #include "window/picture_box.h"
@@ -40,25 +41,7 @@ inline QString pointerIsNotOneArrow()
     return stacked ? QStringLiteral("override cursors are stacked") : QString();
 }
 
-// Everything a game in progress consists of.
-struct Game {
-    QStringList log;
-    QString number;
-    QString letter;
-    qint64 letterPicture;
-    qint64 numberPicture;
-    QList<QRgb> colours;
-
-    explicit Game(const frmBingo &w)
-        : log(w.callLog()), number(w.lblNumberPicked()), letter(w.lblLetterPicked()),
-          letterPicture(w.ImageNumbersPicked(0)->picture().cacheKey()),
-          numberPicture(w.ImageNumbersPicked(1)->picture().cacheKey())
-    {
-        for (int i = 0; i < board::kCellCount; ++i)
-            colours << w.cellColour(i).rgb();
-    }
-    bool operator==(const Game &) const = default;
-};
+using board_checks::Game;
 
 // Three numbers drawn with Get Number, then one called by hand.
 inline void startGame(frmBingo &window, ScriptedRandom &random)

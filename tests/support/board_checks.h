@@ -1,12 +1,44 @@
 #pragma once
 
 #include "caller/board.h"
+#include "popup/splash_message.h"
+#include "window/picture_box.h"
 #include "window/frm_bingo.h"
 
+#include <QApplication>
 #include <QTest>
 
 // Checks shared by the tests that drive the caller's window.
 namespace board_checks {
+
+// Everything a game in progress consists of.
+struct Game {
+    QStringList log;
+    QString number;
+    QString letter;
+    qint64 letterPicture;
+    qint64 numberPicture;
+    QList<QRgb> colours;
+
+    explicit Game(const frmBingo &w)
+        : log(w.callLog()), number(w.lblNumberPicked()), letter(w.lblLetterPicked()),
+          letterPicture(w.ImageNumbersPicked(0)->picture().cacheKey()),
+          numberPicture(w.ImageNumbersPicked(1)->picture().cacheKey())
+    {
+        for (int i = 0; i < board::kCellCount; ++i)
+            colours << w.cellColour(i).rgb();
+    }
+    bool operator==(const Game &) const = default;
+};
+
+// Popups that exist, shown or not: there may never be more than one.
+inline int popupsAlive()
+{
+    int count = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        count += qobject_cast<frmSpashSetToPrinter *>(w) ? 1 : 0;
+    return count;
+}
 
 inline int playedCells(const frmBingo &window)
 {

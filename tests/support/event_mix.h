@@ -260,9 +260,7 @@ private:
     {
         static const QStringList kTexts{QStringLiteral("No Numbers Left - Start New Game"), print_checks::kSent,
                                         print_checks::kFailed, print_checks::kNoPrinter};
-        int popups = 0;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            popups += qobject_cast<frmSpashSetToPrinter *>(widget) ? 1 : 0;
+        const int popups = board_checks::popupsAlive();
         frmSpashSetToPrinter *popup = modSplashMessage::Popup();
         if (popups != (popup ? 1 : 0))
             return QStringLiteral("%1 popups exist").arg(popups);
