@@ -138,6 +138,11 @@ class DebianPackage(unittest.TestCase):
             # At start only the "Been Played" legend sample is yellow.
             before = xharness.poll(cells, lambda c: len(c) == 1)
             self.assertEqual(len(before), 1, f"yellow cell-sized areas at start: {before}")
+            # Drawn, but nothing printed or called yet: neither libcups nor an image format plugin
+            # (with the libraries they bring) has been loaded.
+            with open(f"/proc/{program.process.pid}/maps") as f:
+                mapped = {line.split()[-1] for line in f if "/" in line}
+            self.assertEqual([path for path in mapped if "libcups" in path or "/imageformats/" in path], [])
             x.click(window, GET_NUMBER_CENTRE[0], menu_height + GET_NUMBER_CENTRE[1])
             after = xharness.poll(cells, lambda c: len(c) == 2)
             self.assertEqual(len(after), 2, f"yellow cell-sized areas after one call: {after}")
