@@ -124,6 +124,10 @@ def main():
             rows.append((f"Menu command to confirmation, {which}", f"{wall:.0f} ms", "300 ms", wall / 300,
                          "< 1x"))
         for number, which in ((1, "first print"), (2, "second print")):
+            lookup = printed("print_lookup_cpu_ms", number)
+            rows.append((f"CPU time to find the default printer, {which}", f"{lookup:.1f} ms",
+                         "300 ms, menu command to confirmation", lookup / 300, "< 1x"))
+        for number, which in ((1, "first print"), (2, "second print")):
             compose = printed("print_compose_cpu_ms", number)
             rows.append((f"CPU time to compose the page, {which}", f"{compose:.1f} ms", "50 ms", compose / 50,
                          "< 1x"))

@@ -3,7 +3,8 @@
 //
 //   bench_driver game            one game: CPU time of each of 75 "Get Number" presses and of Clear Board
 //   bench_driver print           two prints into a private CUPS queue: time to the confirmation, CPU time to
-//                                compose the page, bytes of the spooled job and of the pictures on it
+//                                find the default printer and to compose the page, bytes of the spooled job
+//                                and of the pictures on it
 //   bench_driver soak GAMES      resident memory after the first game and print, and after GAMES of each
 #include "cards/cups_printer.h"
 #include "cards/printer.h"
@@ -81,6 +82,7 @@ void fatal(const QString &why)
 
 struct PrintFigures {
     std::set<qint16> pictures;   // distinct picture indexes drawn on the sheet
+    double foundCpu = 0;         // process CPU time when the default printer has been found
     double composedCpu = 0;      // process CPU time when the finished page is handed over
 };
 
@@ -131,6 +133,8 @@ void printSheet(frmBingo &window, PrivateCups &cups, int reportAs)
     PrintFigures figures;
     window.setPrinterFactory([&figures]() -> std::unique_ptr<Printer> {
         std::unique_ptr<Printer> real = cards::openDefaultPrinter();
+        // Finding the printer (loading libcups, asking the scheduler) is not composing the page.
+        figures.foundCpu = cpuMilliseconds();
         if (!real)
             return nullptr;
         return std::make_unique<MeasuringPrinter>(std::move(real), figures);
@@ -165,7 +169,8 @@ void printSheet(frmBingo &window, PrivateCups &cups, int reportAs)
         pictureBytes += QFileInfo(QStringLiteral(":/pictures/%1.jpg").arg(index, 2, 10, QLatin1Char('0'))).size();
     std::printf("print_wall_ms %d %.3f\n", reportAs, wallMs);
     std::printf("print_cpu_ms %d %.3f\n", reportAs, cpuMs);
-    std::printf("print_compose_cpu_ms %d %.3f\n", reportAs, figures.composedCpu - cpuStart);
+    std::printf("print_lookup_cpu_ms %d %.3f\n", reportAs, figures.foundCpu - cpuStart);
+    std::printf("print_compose_cpu_ms %d %.3f\n", reportAs, figures.composedCpu - figures.foundCpu);
     std::printf("print_distinct_pictures %d %zu\n", reportAs, figures.pictures.size());
     std::printf("print_picture_bytes %d %lld\n", reportAs, static_cast<long long>(pictureBytes));
     std::printf("print_job_bytes %d %lld\n", reportAs, static_cast<long long>(QFileInfo(jobs.last()).size()));
