@@ -1,21 +1,21 @@
 #include "popup/splash_message.h"
 
+#include "window/fonts.h"
+#include "window/layout.h"
+
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
 
-#include <cmath>
-
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;
+using layout::kTwipsPerPixel;
+using layout::toPixels;
 constexpr double kMarginTwips = 500.0;
 
 // The one program-wide reference.
 frmSpashSetToPrinter *g_popup = nullptr;
 bool g_placed = false;
-
-int toPixels(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
 
 } // namespace
 
@@ -33,10 +33,7 @@ frmSpashSetToPrinter::frmSpashSetToPrinter()
     setAutoFillBackground(true);
 
     label_->setObjectName(QStringLiteral("Label1"));
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(14.25);
-    font.setWeight(QFont::Normal);
-    label_->setFont(font);
+    label_->setFont(fonts::font("Arial", 14.25));
     label_->setWordWrap(false);
     label_->setMargin(0);
     label_->setAttribute(Qt::WA_TranslucentBackground);
@@ -93,11 +90,11 @@ void ShowMessage()
     label.adjustSize();
 
     // Sizes in twips, rounded to whole pixels once.
-    const double labelWidth = label.width() * kTwipsPerPixel;
-    const double labelHeight = label.height() * kTwipsPerPixel;
+    const double labelWidth = label.width() * double(kTwipsPerPixel);
+    const double labelHeight = label.height() * double(kTwipsPerPixel);
     popup.setFixedSize(toPixels(labelWidth + kMarginTwips), toPixels(labelHeight + kMarginTwips));
-    const double popupWidth = popup.width() * kTwipsPerPixel;
-    const double popupHeight = popup.height() * kTwipsPerPixel;
+    const double popupWidth = popup.width() * double(kTwipsPerPixel);
+    const double popupHeight = popup.height() * double(kTwipsPerPixel);
     label.move(toPixels((popupWidth - labelWidth) / 2), toPixels((popupHeight - labelHeight) / 2));
 
     if (!g_placed) {

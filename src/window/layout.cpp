@@ -1,13 +1,13 @@
 #include "window/layout.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace layout {
 
-int toPixels(int twips)
+int toPixels(double twips)
 {
-    // Round half away from zero, so every figure converts the same way.
-    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
+    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
 }
 
 QRect toPixels(const Twips &twips)

@@ -15,8 +15,8 @@ struct Twips {
     int height;
 };
 
-// Twips to logical pixels; Qt scales logical pixels on high-DPI screens.
-int toPixels(int twips);
+// Twips to logical pixels, rounded once; Qt scales logical pixels on high-DPI screens.
+int toPixels(double twips);
 QRect toPixels(const Twips &twips);
 
 constexpr Twips kClientArea{0, 0, 13890, 8760};
