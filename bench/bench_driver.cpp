@@ -10,7 +10,7 @@
 #include "cards/printer.h"
 #include "cups/private_cups.h"
 #include "popup/splash_message.h"
-#include "window/fonts.h"
+#include "design/application.h"
 #include "window/frm_bingo.h"
 
 #include <QAction>
@@ -184,7 +184,7 @@ int main(int argc, char *argv[])
     const QStringList args = QCoreApplication::arguments();
     const QString mode = args.value(1);
 
-    fonts::setUpApplication();
+    design::setUpApplication();
     frmBingo window;
     window.show();
     // Wait for the first frame, so the presses are not charged with the window's start.

@@ -1,4 +1,4 @@
-#include "window/fonts.h"
+#include "design/application.h"
 #include "window/frm_bingo.h"
 
 #include <QApplication>
@@ -7,7 +7,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Bingo Caller"));
-    fonts::setUpApplication();
+    design::setUpApplication();
     frmBingo window;
     window.show();
     return QApplication::exec();

@@ -3,9 +3,9 @@
 #include "caller/board.h"
 #include "popup/splash_message.h"
 #include "support/scripted_random.h"
-#include "window/fonts.h"
+#include "design/application.h"
 #include "window/frm_bingo.h"
-#include "window/number_cell.h"
+#include "caller/number_cell.h"
 
 #include <QAccessible>
 #include <QListWidget>
@@ -39,7 +39,7 @@ QString cellNameAstray(const frmBingo &window)
 class TestAccessibility : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { fonts::setUpApplication(); }
+    void initTestCase() { design::setUpApplication(); }
     void init()
     {
         window = std::make_unique<frmBingo>();

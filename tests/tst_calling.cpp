@@ -5,10 +5,10 @@
 #include "support/board_checks.h"
 #include "support/event_mix.h"
 #include "support/scripted_random.h"
-#include "window/fonts.h"
+#include "design/application.h"
 #include "window/frm_bingo.h"
-#include "window/number_cell.h"
-#include "window/picture_box.h"
+#include "caller/number_cell.h"
+#include "caller/picture_box.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -34,7 +34,7 @@ bool shows(const PictureBox *box, int index)
 class TestCalling : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { fonts::setUpApplication(); }
+    void initTestCase() { design::setUpApplication(); }
     void init();
     void cleanup();
 

@@ -8,9 +8,9 @@
 #include "popup/splash_message.h"
 #include "support/board_checks.h"
 #include "support/scripted_random.h"
-#include "window/fonts.h"
+#include "design/application.h"
 #include "window/frm_bingo.h"
-#include "window/picture_box.h"
+#include "caller/picture_box.h"
 
 #include <QAction>
 #include <QCursor>
@@ -50,7 +50,7 @@ QList<PrinterOp> expectedSheet(bool freeSpace)
 class TestCards : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { fonts::setUpApplication(); }
+    void initTestCase() { design::setUpApplication(); }
     void init();
     void cleanup();
 

@@ -9,7 +9,7 @@
 //   df = 14 (15 places in a column): 54.6353 -> 54.64
 #include "caller/board.h"
 #include "caller/random_source.h"
-#include "window/fonts.h"
+#include "design/application.h"
 #include "window/frm_bingo.h"
 
 #include <QPushButton>
@@ -46,7 +46,7 @@ class FairnessTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { fonts::setUpApplication(); }
+    void initTestCase() { design::setUpApplication(); }
     void firstCallIsUniform();
     void cardNumberIsUniformInItsColumn();
     void pressesInOneTickGiveTwoNumbers();

@@ -3,10 +3,10 @@
 // the same screen for the logical geometry.)
 #include "pictures/picture_store.h"
 #include "support/scripted_random.h"
-#include "window/fonts.h"
+#include "design/application.h"
 #include "window/frm_bingo.h"
-#include "window/number_cell.h"
-#include "window/picture_box.h"
+#include "caller/number_cell.h"
+#include "caller/picture_box.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -68,7 +68,7 @@ private:
 
 void TestHighDpi::initTestCase()
 {
-    fonts::setUpApplication();
+    design::setUpApplication();
     window = std::make_unique<frmBingo>();
     window->setRandomSource(&draws);
     window->show();

@@ -1,10 +1,10 @@
 // The main window as designed: geometry, fonts, colours, menus, focus and a fixed layout.
 #include "popup/splash_message.h"
 #include "support/board_checks.h"
-#include "window/fonts.h"
+#include "design/application.h"
 #include "window/frm_bingo.h"
-#include "window/number_cell.h"
-#include "window/picture_box.h"
+#include "caller/number_cell.h"
+#include "caller/picture_box.h"
 
 #include <QFontInfo>
 #include <QFrame>
@@ -46,7 +46,7 @@ private:
 
 void TestLayout::initTestCase()
 {
-    fonts::setUpApplication();
+    design::setUpApplication();
     window = std::make_unique<frmBingo>();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));

@@ -2,10 +2,10 @@
 #include "pictures/picture_store.h"
 #include "support/picture_checks.h"
 #include "support/scripted_random.h"
-#include "window/fonts.h"
+#include "design/application.h"
 #include "window/frm_bingo.h"
-#include "window/number_cell.h"
-#include "window/picture_box.h"
+#include "caller/number_cell.h"
+#include "caller/picture_box.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -63,7 +63,7 @@ enum class Kind { Free, Number, Letter };
 class TestPictures : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { fonts::setUpApplication(); }
+    void initTestCase() { design::setUpApplication(); }
 
     void tile_data();
     void tile();

@@ -1,7 +1,7 @@
 // The yellow notice: built on first use, sized around its text, closed by any mouse press.
 #include "popup/splash_message.h"
 #include "support/board_checks.h"
-#include "window/fonts.h"
+#include "design/application.h"
 #include "window/frm_bingo.h"
 
 #include <QApplication>
@@ -27,7 +27,7 @@ frmSpashSetToPrinter *show(const QString &text)
 class TestPopup : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { fonts::setUpApplication(); }
+    void initTestCase() { design::setUpApplication(); }
     void cleanup()
     {
         modSplashMessage::UnloadPopup();

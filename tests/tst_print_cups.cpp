@@ -5,7 +5,7 @@
 #include "cups/spooled_page.h"
 #include "support/board_checks.h"
 #include "support/scripted_random.h"
-#include "window/fonts.h"
+#include "design/application.h"
 #include "window/frm_bingo.h"
 
 #include <QAction>
@@ -68,7 +68,7 @@ private:
 
 void TestPrintCups::initTestCase()
 {
-    fonts::setUpApplication();
+    design::setUpApplication();
     cups = std::make_unique<PrivateCups>();
     cups->useFromThisProcess();
     QVERIFY2(cups->start(), qPrintable(cups->diagnostics()));

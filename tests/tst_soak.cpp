@@ -4,7 +4,7 @@
 #include "cards/mouse_pointer.h"
 #include "popup/splash_message.h"
 #include "support/event_mix.h"
-#include "window/fonts.h"
+#include "design/application.h"
 #include "window/frm_bingo.h"
 
 #include <QTest>
@@ -15,7 +15,7 @@ class SoakTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { fonts::setUpApplication(); }
+    void initTestCase() { design::setUpApplication(); }
     void twentyThousandEvents();
 };
 

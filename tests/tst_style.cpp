@@ -1,5 +1,5 @@
 // The application's style: Fusion, with the tool-bar extension arrows supplied by the program.
-#include "window/fonts.h"
+#include "design/application.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -15,7 +15,7 @@
 class TestStyle : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { fonts::setUpApplication(); }
+    void initTestCase() { design::setUpApplication(); }
     void extensionArrowsAreFusions_data();
     void extensionArrowsAreFusions();
 };

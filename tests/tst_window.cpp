@@ -1,7 +1,7 @@
 // Start-up and the ways the window closes: nothing may be left behind.
 #include "popup/splash_message.h"
 #include "support/board_checks.h"
-#include "window/fonts.h"
+#include "design/application.h"
 #include "window/frm_bingo.h"
 
 #include <QAction>
@@ -14,7 +14,7 @@ class TestWindow : public QObject {
 private slots:
     void initTestCase()
     {
-        fonts::setUpApplication();
+        design::setUpApplication();
     }
 
     void startsWithFreeSpaceChosen();

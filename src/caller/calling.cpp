@@ -5,8 +5,8 @@
 #include "pictures/picture_store.h"
 #include "popup/splash_message.h"
 #include "window/frm_bingo.h"
-#include "window/number_cell.h"
-#include "window/picture_box.h"
+#include "caller/number_cell.h"
+#include "caller/picture_box.h"
 
 #include <QListWidget>
 

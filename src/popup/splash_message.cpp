@@ -1,7 +1,7 @@
 #include "popup/splash_message.h"
 
-#include "window/fonts.h"
-#include "window/layout.h"
+#include "design/fonts.h"
+#include "design/layout.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -9,9 +9,8 @@
 
 namespace {
 
-using layout::kTwipsPerPixel;
 using layout::toPixels;
-constexpr double kMarginTwips = 500.0;
+using layout::toTwips;
 
 // The one program-wide reference.
 frmSpashSetToPrinter *g_popup = nullptr;
@@ -33,13 +32,13 @@ frmSpashSetToPrinter::frmSpashSetToPrinter()
     setAutoFillBackground(true);
 
     label_->setObjectName(QStringLiteral("Label1"));
-    label_->setFont(fonts::font("Arial", 14.25));
+    label_->setFont(fonts::popup());
     label_->setWordWrap(false);
     label_->setMargin(0);
     label_->setAttribute(Qt::WA_TranslucentBackground);
     label_->installEventFilter(this);
-    label_->setGeometry(toPixels(525), toPixels(180), toPixels(1815), toPixels(330));
-    resize(toPixels(2805), toPixels(720));
+    label_->setGeometry(toPixels(layout::kPopupLabel));
+    resize(toPixels(layout::kPopupClient).size());
     Form_Load();
 }
 
@@ -90,11 +89,11 @@ void ShowMessage()
     label.adjustSize();
 
     // Sizes in twips, rounded to whole pixels once.
-    const double labelWidth = label.width() * double(kTwipsPerPixel);
-    const double labelHeight = label.height() * double(kTwipsPerPixel);
-    popup.setFixedSize(toPixels(labelWidth + kMarginTwips), toPixels(labelHeight + kMarginTwips));
-    const double popupWidth = popup.width() * double(kTwipsPerPixel);
-    const double popupHeight = popup.height() * double(kTwipsPerPixel);
+    const double labelWidth = toTwips(label.width());
+    const double labelHeight = toTwips(label.height());
+    popup.setFixedSize(toPixels(labelWidth + layout::kPopupMargin), toPixels(labelHeight + layout::kPopupMargin));
+    const double popupWidth = toTwips(popup.width());
+    const double popupHeight = toTwips(popup.height());
     label.move(toPixels((popupWidth - labelWidth) / 2), toPixels((popupHeight - labelHeight) / 2));
 
     if (!g_placed) {

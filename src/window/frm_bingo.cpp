@@ -3,16 +3,16 @@
 #include "caller/board.h"
 #include "caller/random_source.h"
 #include "popup/splash_message.h"
-#include "window/accessible_names.h"
-#include "window/fonts.h"
-#include "window/layout.h"
-#include "window/number_cell.h"
-#include "window/picture_box.h"
+#include "caller/accessible_names.h"
+#include "design/fonts.h"
+#include "design/png_reader.h"
+#include "design/layout.h"
+#include "caller/number_cell.h"
+#include "caller/picture_box.h"
 
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -21,14 +21,6 @@
 #include <QScreen>
 
 namespace {
-
-// Fonts of the design; the Debian stand-ins come from fonts::setUpApplication.
-QFont cellFont() { return fonts::font("MS Sans Serif", 24); }
-QFont generateNumberFont() { return fonts::font("MS Sans Serif", 18); }
-QFont clearBoardFont() { return fonts::font("MS Sans Serif", 13.5); }
-QFont legendFont() { return fonts::font("MS Sans Serif", 12, true); }
-QFont headingFont() { return fonts::font("Times New Roman", 48); }
-QFont logFont() { return fonts::font("Courier New", 9.75, true); }
 
 void fillBackground(QWidget *widget, const QColor &colour)
 {
@@ -66,10 +58,7 @@ frmBingo::frmBingo() : clockRandom_(std::make_unique<ClockRandomSource>()), rand
 {
     setObjectName(QStringLiteral("frmBingo"));
     setWindowTitle(QStringLiteral("Bingo Game"));
-    // Read as PNG outright: left to guess, Qt loads every image format plugin (over a megabyte) first.
-    QImageReader icon(QStringLiteral(":/icons/bingo-caller-32.png"), "png");
-    icon.setAutoDetectImageFormat(false);
-    setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
+    setWindowIcon(QIcon(QPixmap::fromImage(png_reader::read(QStringLiteral(":/icons/bingo-caller-32.png")))));
     buildControls();
     buildMenus();
 
@@ -87,11 +76,11 @@ void frmBingo::buildControls()
     client_->setObjectName(QStringLiteral("client"));
     setCentralWidget(client_);
 
-    cmdClearBoard_ = makeButton(client_, QStringLiteral("Clear Board"), layout::kClearBoard, clearBoardFont(),
+    cmdClearBoard_ = makeButton(client_, QStringLiteral("Clear Board"), layout::kClearBoard, fonts::clearBoard(),
                                 QColor(255, 255, 192));
     cmdClearBoard_->setObjectName(QStringLiteral("cmdClearBoard"));
     cmdGenerateNumber_ = makeButton(client_, QStringLiteral("Get Number"), layout::kGenerateNumber,
-                                    generateNumberFont(), QColor(128, 255, 128));
+                                    fonts::getNumber(), QColor(128, 255, 128));
     cmdGenerateNumber_->setObjectName(QStringLiteral("cmdGenerateNumber"));
     connect(cmdClearBoard_, &QPushButton::clicked, this, &frmBingo::cmdClearBoard_Click);
     connect(cmdGenerateNumber_, &QPushButton::clicked, this, &frmBingo::cmdGenerateNumber_Click);
@@ -106,9 +95,9 @@ void frmBingo::buildControls()
         ImageNumbersPicked_[static_cast<std::size_t>(i)] = box;
     }
 
-    Label1_[0] = makeTextLabel(client_, QStringLiteral("Order Of Picked"), layout::kLabel1[0], clearBoardFont());
-    Label1_[1] = makeTextLabel(client_, QStringLiteral("Been Played"), layout::kLabel1[1], legendFont());
-    Label1_[2] = makeTextLabel(client_, QStringLiteral("Un-Played"), layout::kLabel1[2], legendFont());
+    Label1_[0] = makeTextLabel(client_, QStringLiteral("Order Of Picked"), layout::kLabel1[0], fonts::clearBoard());
+    Label1_[1] = makeTextLabel(client_, QStringLiteral("Been Played"), layout::kLabel1[1], fonts::legend());
+    Label1_[2] = makeTextLabel(client_, QStringLiteral("Un-Played"), layout::kLabel1[2], fonts::legend());
     for (int i = 0; i < 3; ++i)
         Label1_[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("Label1_%1").arg(i));
 
@@ -116,7 +105,7 @@ void frmBingo::buildControls()
     lstOrderNumber_->setObjectName(QStringLiteral("lstOrderNumber"));
     lstOrderNumber_->setAccessibleName(QStringLiteral("Order Of Picked"));
     lstOrderNumber_->setGeometry(layout::toPixels(layout::kOrderNumber));
-    lstOrderNumber_->setFont(logFont());
+    lstOrderNumber_->setFont(fonts::callLog());
     lstOrderNumber_->setSelectionMode(QAbstractItemView::SingleSelection);
     lstOrderNumber_->setSortingEnabled(false);
     fillBackground(lstOrderNumber_->viewport(), QColor(255, 255, 128));
@@ -142,7 +131,7 @@ void frmBingo::buildControls()
 
     static const char *const kLetters[5] = {"B", "I", "N", "G", "O"};
     for (int i = 0; i < 5; ++i) {
-        QLabel *heading = makeTextLabel(Frame1_, QString::fromLatin1(kLetters[i]), layout::kHeadings[i], headingFont());
+        QLabel *heading = makeTextLabel(Frame1_, QString::fromLatin1(kLetters[i]), layout::kHeadings[i], fonts::letterHeading());
         heading->setObjectName(QStringLiteral("lbl_%1").arg(i));
         lbl_[static_cast<std::size_t>(i)] = heading;
     }
@@ -152,7 +141,7 @@ void frmBingo::buildControls()
         auto *cell = new NumberCell(static_cast<qint16>(i), onBoard ? static_cast<QWidget *>(Frame1_) : client_);
         cell->setObjectName(QStringLiteral("lblNumber_%1").arg(i));
         cell->setGeometry(layout::toPixels(layout::cellTwips(i)));
-        cell->setFont(cellFont());
+        cell->setFont(fonts::boardCell());
         cell->setAlignment(Qt::AlignCenter);
         cell->setFrameStyle(QFrame::Box | QFrame::Plain);
         cell->setLineWidth(1);

@@ -6,7 +6,7 @@
 #include "support/board_checks.h"
 #include "support/scripted_random.h"
 #include "window/frm_bingo.h"
-#include "window/picture_box.h"
+#include "caller/picture_box.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 
 #include "caller/board.h"
 #include "popup/splash_message.h"
-#include "window/picture_box.h"
+#include "caller/picture_box.h"
 #include "window/frm_bingo.h"
 
 #include <QApplication>

@@ -8,8 +8,8 @@
 #include "support/board_checks.h"
 #include "support/scripted_random.h"
 #include "window/frm_bingo.h"
-#include "window/number_cell.h"
-#include "window/picture_box.h"
+#include "caller/number_cell.h"
+#include "caller/picture_box.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "window/number_cell.h"
+#include "caller/number_cell.h"
 
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "window/picture_box.h"
+#include "caller/picture_box.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 
 #include <QRect>
 
-// Every position and size of the main window, in twips as designed, and the one
+// Every position and size of the program, in twips as designed (1/1440 inch), and the one
 // place they become pixels.
 namespace layout {
 
@@ -18,12 +18,16 @@ struct Twips {
 // Twips to logical pixels, rounded once; Qt scales logical pixels on high-DPI screens.
 int toPixels(double twips);
 QRect toPixels(const Twips &twips);
+// Logical pixels back to twips, exactly.
+double toTwips(int pixels);
 
 constexpr Twips kClientArea{0, 0, 13890, 8760};
+// Every picture, on screen and on paper, is a square of this side.
+constexpr int kPictureSide = 1080;
 
 constexpr Twips kClearBoard{120, 360, 1935, 720};
 constexpr Twips kGenerateNumber{2250, 360, 2400, 735};
-constexpr Twips kImageNumbersPicked[2] = {{4905, 90, 1080, 1080}, {5985, 90, 1080, 1080}};
+constexpr Twips kImageNumbersPicked[2] = {{4905, 90, kPictureSide, kPictureSide}, {5985, 90, kPictureSide, kPictureSide}};
 // Legend texts and the list heading size themselves to their text: only Left and Top hold.
 constexpr Twips kLabel1[3] = {{11040, 960, 2025, 360}, {8460, 180, 1515, 300}, {8460, 765, 1245, 300}};
 constexpr Twips kPlayedSample{10035, 45, 735, 600};
@@ -49,5 +53,28 @@ constexpr int kRowsInFirstColumn = 8;
 // Place of lblNumber(index): inside Frame1 for the board cells 0..74, in the window for
 // the legend samples 75 and 76.
 Twips cellTwips(int index);
+
+// The popup: its size and its label's place at design, replaced when a message is shown,
+// and the margin around the text.
+constexpr Twips kPopupClient{0, 0, 2805, 720};
+constexpr Twips kPopupLabel{525, 180, 1815, 330};
+constexpr double kPopupMargin = 500.0;
+
+// The printed sheet, from the top-left corner of the printable area. Every picture is drawn
+// at kPictureSide, which is also the step between cells, so a card's cells touch.
+namespace sheet {
+constexpr float kPictureSize = 1080;
+struct Point {
+    float x;
+    float y;
+};
+// Top-left corner of each card's header row: two across, two down.
+constexpr Point kCardOrigins[4] = {{120, 400}, {5720, 400}, {120, 7280}, {5720, 7280}};
+constexpr int kRows = 5;
+// The footer's text position lies this far below the last row of the bottom cards.
+constexpr float kFooterGap = 200;
+constexpr float kFooterX = 3400;
+constexpr float kFooterPoints = 24;
+} // namespace sheet
 
 } // namespace layout

@@ -1,4 +1,4 @@
-#include "window/layout.h"
+#include "design/layout.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -9,6 +9,8 @@ int toPixels(double twips)
 {
     return static_cast<int>(std::lround(twips / kTwipsPerPixel));
 }
+
+double toTwips(int pixels) { return pixels * double(kTwipsPerPixel); }
 
 QRect toPixels(const Twips &twips)
 {
