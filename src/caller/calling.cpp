@@ -1,6 +1,7 @@
 // The three operations that change the caller's state: Get Number, the hand call
 // and Clear Board.
 #include "caller/board.h"
+#include "caller/draw.h"
 #include "caller/random_source.h"
 #include "pictures/picture_store.h"
 #include "popup/splash_message.h"
@@ -21,11 +22,9 @@ void frmBingo::cmdGenerateNumber_Click()
         return;
     }
     // Plain rejection: every number whose cell is still white is equally likely.
-    // r has 24 significant bits, so r * 75 + 1 is exact in double precision.
     qint16 n = 0;
     do {
-        const float r = random().next();
-        n = static_cast<qint16>(std::floor(static_cast<double>(r) * board::kNumbers + 1));
+        n = caller::drawNumber(random().next(), 1, board::kNumbers);
         showNumberPicked(n);
     } while (cellColour(n - 1) == board::kPlayed);
     markCalled(n);

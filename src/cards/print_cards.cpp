@@ -1,6 +1,7 @@
 // Card printing: the card number picker and one sheet of four cards, as members of
 // the caller's window, whose board is the picker's memory.
 #include "caller/board.h"
+#include "caller/draw.h"
 #include "caller/random_source.h"
 #include "cards/cups_printer.h"
 #include "cards/mouse_pointer.h"
@@ -42,11 +43,8 @@ void frmBingo::setPrinterFactory(PrinterFactory factory) { printerFactory_ = std
 void frmBingo::PickCardNumber()
 {
     random().reseed();
-    const qint16 span = static_cast<qint16>(RangeHigh_ - RangeLow_ + 1);
     for (;;) {
-        // In double precision: rounded to single, the largest draw below 1 would give RangeHigh + 1.
-        const double r = random().next();
-        const auto candidate = static_cast<qint16>(std::floor(span * r + RangeLow_));
+        const qint16 candidate = caller::drawNumber(random().next(), RangeLow_, RangeHigh_);
         lblNumberPicked_ = QString::number(candidate);
         if (cellColour(candidate - 1) != board::kPlayed) {
             setCellColour(candidate - 1, board::kPlayed);
