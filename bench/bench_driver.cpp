@@ -6,6 +6,8 @@
 //                                find the default printer and to compose the page, bytes of the spooled job
 //                                and of the pictures on it
 //   bench_driver soak GAMES      resident memory after the first game and print, and after GAMES of each
+#include "cards/card_sheet.h"
+#include "caller/board_controls.h"
 #include "cards/cups_printer.h"
 #include "cards/printer.h"
 #include "cups/private_cups.h"
@@ -65,8 +67,8 @@ void playGame(frmBingo &window, bool report)
         if (report)
             std::printf("press_cpu_ms %d %.4f\n", press, ms);
     }
-    if (window.callCount() != 75) {
-        std::fprintf(stderr, "a game ended with %d calls, not 75\n", window.callCount());
+    if (window.board().callCount() != 75) {
+        std::fprintf(stderr, "a game ended with %d calls, not 75\n", window.board().callCount());
         std::exit(2);
     }
     const double ms = timedClick(window.cmdClearBoard());
@@ -131,7 +133,7 @@ std::unique_ptr<PrivateCups> startCups()
 void printSheet(frmBingo &window, PrivateCups &cups, int reportAs)
 {
     PrintFigures figures;
-    window.setPrinterFactory([&figures]() -> std::unique_ptr<Printer> {
+    window.cards().setPrinterFactory([&figures]() -> std::unique_ptr<Printer> {
         std::unique_ptr<Printer> real = cards::openDefaultPrinter();
         // Finding the printer (loading libcups, asking the scheduler) is not composing the page.
         figures.foundCpu = cpuMilliseconds();

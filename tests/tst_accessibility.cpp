@@ -1,5 +1,6 @@
 // What a screen reader finds in the window: each board cell's letter, number and state, kept up
 // to date as cells change colour, and the texts of the buttons, the call log and the popup.
+#include "caller/board_controls.h"
 #include "caller/board.h"
 #include "popup/splash_message.h"
 #include "support/scripted_random.h"
@@ -26,7 +27,7 @@ QString nameOf(QObject *object)
 QString cellNameAstray(const frmBingo &window)
 {
     for (int i = 0; i < board::kNumbers; ++i) {
-        const bool called = window.cellColour(i) == board::kPlayed;
+        const bool called = window.board().cellColour(i) == board::kPlayed;
         const QString name = nameOf(window.lblNumber(i));
         if (!name.endsWith(called ? QStringLiteral(", called") : QStringLiteral(", not called")))
             return QStringLiteral("cell %1 is %2 but reads '%3'").arg(i + 1).arg(called ? "yellow" : "white", name);
@@ -102,7 +103,7 @@ void TestAccessibility::everyCellReadsItsState()
     QTest::mouseClick(window->cmdGenerateNumber(), Qt::LeftButton);
     QTest::mouseClick(window->cmdGenerateNumber(), Qt::LeftButton);
     QTest::mousePress(window->lblNumber(69), Qt::LeftButton);
-    QCOMPARE(window->callCount(), 3);
+    QCOMPARE(window->board().callCount(), 3);
     const QString midGame = cellNameAstray(*window);
     QVERIFY2(midGame.isEmpty(), qPrintable(midGame));
     QTest::mouseClick(window->cmdClearBoard(), Qt::LeftButton);

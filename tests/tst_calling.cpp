@@ -1,4 +1,5 @@
 // Get Number, the hand call and Clear Board on the real window.
+#include "caller/board_controls.h"
 #include "caller/board.h"
 #include "pictures/picture_store.h"
 #include "popup/splash_message.h"
@@ -80,12 +81,12 @@ void TestCalling::cleanup()
 void TestCalling::freshWindow()
 {
     for (int i = 0; i < board::kNumbers; ++i)
-        QCOMPARE(window->cellColour(i), board::kUnplayed);
-    QCOMPARE(window->cellColour(board::kPlayedSample), board::kPlayed);
-    QCOMPARE(window->cellColour(board::kUnplayedSample), board::kUnplayed);
-    QCOMPARE(window->callCount(), 0);
-    QVERIFY(window->lblNumberPicked().isEmpty());
-    QVERIFY(window->lblLetterPicked().isEmpty());
+        QCOMPARE(window->board().cellColour(i), board::kUnplayed);
+    QCOMPARE(window->board().cellColour(board::kPlayedSample), board::kPlayed);
+    QCOMPARE(window->board().cellColour(board::kUnplayedSample), board::kUnplayed);
+    QCOMPARE(window->board().callCount(), 0);
+    QVERIFY(window->board().lblNumberPickedText().isEmpty());
+    QVERIFY(window->board().lblLetterPickedText().isEmpty());
     QVERIFY(window->ImageNumbersPicked(0)->picture().isNull());
     QVERIFY(window->ImageNumbersPicked(1)->picture().isNull());
 }
@@ -101,12 +102,12 @@ void TestCalling::fullGameThenNoNumbersLeft()
         random.pushNumber(order[k]);
         getNumber();
         const int n = order[k];
-        QCOMPARE(window->lblNumberPicked(), QString::number(n));
-        QCOMPARE(window->callLog().last(), board::logEntry(QLatin1String(board::columnOf(n).letter), n));
+        QCOMPARE(window->board().lblNumberPickedText(), QString::number(n));
+        QCOMPARE(window->board().callLog().last(), board::logEntry(QLatin1String(board::columnOf(n).letter), n));
         CHECK_BOARD_INVARIANT(*window);
     }
     QVERIFY(random.exhausted());
-    QCOMPARE(window->callCount(), 75);
+    QCOMPARE(window->board().callCount(), 75);
 
     const board_checks::Game before(*window); // a press that changes nothing leaves it equal
     getNumber();
@@ -129,15 +130,15 @@ void TestCalling::lastNumberWith74Called()
         if (i != 36)
             press(i);
     }
-    QCOMPARE(window->callCount(), 74);
+    QCOMPARE(window->board().callCount(), 74);
     for (int n : {1, 75, 36, 38})
         random.pushNumber(n);
     random.pushNumber(37);
     getNumber();
     QVERIFY(random.exhausted());
-    QCOMPARE(window->callLog().last(), QStringLiteral("   N-37"));
-    QCOMPARE(window->lblNumberPicked(), QStringLiteral("37"));
-    QCOMPARE(window->cellColour(36), board::kPlayed);
+    QCOMPARE(window->board().callLog().last(), QStringLiteral("   N-37"));
+    QCOMPARE(window->board().lblNumberPickedText(), QStringLiteral("37"));
+    QCOMPARE(window->board().cellColour(36), board::kPlayed);
     CHECK_BOARD_INVARIANT(*window);
 }
 
@@ -149,14 +150,14 @@ void TestCalling::refusedCandidatesAreDrawnAgain()
     random.pushNumber(5);
     random.pushNumber(6);
     getNumber();
-    QCOMPARE(window->callLog(), QStringList({"    B-5", "    B-6"}));
+    QCOMPARE(window->board().callLog(), QStringList({"    B-5", "    B-6"}));
     QCOMPARE(random.reseeds, 2);
     // The smallest and the largest draws stay inside 1..75.
     random.push(0.0f);
     random.push(1.0f - 0x1.0p-24f);
     getNumber();
     getNumber();
-    QCOMPARE(window->callLog().mid(2), QStringList({"    B-1", "   O-75"}));
+    QCOMPARE(window->board().callLog().mid(2), QStringList({"    B-1", "   O-75"}));
 }
 
 void TestCalling::handCall_data()
@@ -176,21 +177,21 @@ void TestCalling::handCall()
     QFETCH(Qt::MouseButton, button);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     press(11, button, modifiers);
-    QCOMPARE(window->cellColour(11), board::kPlayed);
-    QCOMPARE(window->lblNumberPicked(), QStringLiteral("12"));
-    QCOMPARE(window->lblLetterPicked(), QStringLiteral("B"));
+    QCOMPARE(window->board().cellColour(11), board::kPlayed);
+    QCOMPARE(window->board().lblNumberPickedText(), QStringLiteral("12"));
+    QCOMPARE(window->board().lblLetterPickedText(), QStringLiteral("B"));
     QVERIFY(shows(window->ImageNumbersPicked(1), 12));
     QVERIFY(shows(window->ImageNumbersPicked(0), 76));
-    QCOMPARE(window->callLog(), QStringList({"   B-12"}));
+    QCOMPARE(window->board().callLog(), QStringList({"   B-12"}));
     QCOMPARE(random.reseeds, 0); // a hand call neither reseeds nor draws
 }
 
 void TestCalling::handCallOnPressNotRelease()
 {
     QTest::mousePress(window->lblNumber(74), Qt::LeftButton);
-    QCOMPARE(window->callLog(), QStringList({"   O-75"}));
+    QCOMPARE(window->board().callLog(), QStringList({"   O-75"}));
     QTest::mouseRelease(window->lblNumber(74), Qt::LeftButton);
-    QCOMPARE(window->callCount(), 1);
+    QCOMPARE(window->board().callCount(), 1);
 }
 
 void TestCalling::pressesThatChangeNothing_data()
@@ -221,9 +222,9 @@ void TestCalling::allCalledByHandThenGetNumber()
 {
     for (int i = board::kNumbers - 1; i >= 0; --i)
         press(i);
-    QCOMPARE(window->callCount(), 75);
-    QCOMPARE(window->callLog().first(), QStringLiteral("   O-75"));
-    QCOMPARE(window->callLog().last(), QStringLiteral("    B-1"));
+    QCOMPARE(window->board().callCount(), 75);
+    QCOMPARE(window->board().callLog().first(), QStringLiteral("   O-75"));
+    QCOMPARE(window->board().callLog().last(), QStringLiteral("    B-1"));
     getNumber();
     QCOMPARE(modSplashMessage::Popup()->Label1()->text(), kNoNumbersLeft);
     QVERIFY(random.exhausted());
@@ -243,9 +244,9 @@ void TestCalling::clearBoard()
     for (int i = 0; i < calls; ++i)
         press(i);
     QTest::mouseClick(window->cmdClearBoard(), Qt::LeftButton);
-    QCOMPARE(window->callCount(), 0);
-    QVERIFY(window->lblNumberPicked().isEmpty());
-    QVERIFY(window->lblLetterPicked().isEmpty());
+    QCOMPARE(window->board().callCount(), 0);
+    QVERIFY(window->board().lblNumberPickedText().isEmpty());
+    QVERIFY(window->board().lblLetterPickedText().isEmpty());
     QVERIFY(window->ImageNumbersPicked(0)->picture().isNull());
     QVERIFY(window->ImageNumbersPicked(1)->picture().isNull());
     QCOMPARE(board_checks::playedCells(*window), 0);
@@ -254,7 +255,7 @@ void TestCalling::clearBoard()
 
     random.pushNumber(9);
     getNumber();
-    QCOMPARE(window->callLog(), QStringList({"    B-9"}));
+    QCOMPARE(window->board().callLog(), QStringList({"    B-9"}));
 }
 
 void TestCalling::invariantHoldsThroughRandomMix()

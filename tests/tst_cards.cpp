@@ -1,4 +1,6 @@
 // The card number picker and the card sheet, printed to a recording printer.
+#include "cards/card_sheet.h"
+#include "caller/board_controls.h"
 #include "caller/board.h"
 #include "cards/mouse_pointer.h"
 #include "cards/print_checks.h"
@@ -70,7 +72,7 @@ private:
     // The window prints to a fresh recording printer that shares `record`.
     void printTo(const std::shared_ptr<PrintRecord> &record)
     {
-        window->setPrinterFactory([record] { return std::make_unique<RecordingPrinter>(record); });
+        window->cards().setPrinterFactory([record] { return std::make_unique<RecordingPrinter>(record); });
     }
 
     std::unique_ptr<frmBingo> window;
@@ -94,7 +96,7 @@ void TestCards::cleanup()
 
 void TestCards::mousePointerIsOneOverride()
 {
-    for (qint16 code : {Screen::kHourglass, Screen::kHourglass, Screen::kArrow, Screen::kHourglass})
+    for (Screen::MousePointerCode code : {Screen::kHourglass, Screen::kHourglass, Screen::kArrow, Screen::kHourglass})
         Screen::setMousePointer(code);
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     Screen::setMousePointer(Screen::kArrow);
@@ -141,18 +143,18 @@ void TestCards::pickCardNumber()
     for (int n : played)
         window->lblNumber_MouseDown(static_cast<qint16>(n - 1));
     startGame(*window, random);
-    QVERIFY(window->cellColour(expected - 1) == board::kUnplayed);
+    QVERIFY(window->board().cellColour(expected - 1) == board::kUnplayed);
     const Game before(*window);
     const int reseeds = random.reseeds;
     for (float r : draws)
         random.push(r);
 
-    window->setRangeHigh(static_cast<qint16>(high));
-    window->setRangeLow(static_cast<qint16>(low));
+    window->cards().setRangeHigh(static_cast<qint16>(high));
+    window->cards().setRangeLow(static_cast<qint16>(low));
     window->PickCardNumber();
 
-    QCOMPARE(window->CardNumber(), expected);
-    QCOMPARE(window->lblNumberPicked(), QString::number(expected));
+    QCOMPARE(window->cards().CardNumber(), expected);
+    QCOMPARE(window->board().lblNumberPickedText(), QString::number(expected));
     QVERIFY(random.exhausted());
     QCOMPARE(random.reseeds, reseeds + 1);
     const Game after(*window);
@@ -170,16 +172,16 @@ void TestCards::twoPicksInARowDiffer()
     const float first = ScriptedRandom::drawFor(9, 1, 15);
     for (float r : {first, first, ScriptedRandom::drawFor(3, 1, 15)})
         random.push(r);
-    window->setRangeHigh(15);
-    window->setRangeLow(1);
+    window->cards().setRangeHigh(15);
+    window->cards().setRangeLow(1);
     window->PickCardNumber();
-    QCOMPARE(window->CardNumber(), 9);
+    QCOMPARE(window->cards().CardNumber(), 9);
     window->PickCardNumber();
-    QCOMPARE(window->CardNumber(), 3);
-    QCOMPARE(window->lblNumberPicked(), QStringLiteral("3"));
+    QCOMPARE(window->cards().CardNumber(), 3);
+    QCOMPARE(window->board().lblNumberPickedText(), QStringLiteral("3"));
     QCOMPARE(random.reseeds, 2);
-    QVERIFY(window->cellColour(8) == board::kPlayed);
-    QVERIFY(window->cellColour(2) == board::kPlayed);
+    QVERIFY(window->board().cellColour(8) == board::kPlayed);
+    QVERIFY(window->board().cellColour(2) == board::kPlayed);
     QCOMPARE(board_checks::playedCells(*window), 2);
 }
 
@@ -218,7 +220,7 @@ void TestCards::stateAfterPrint()
 {
     QFETCH(int, pointerBefore);
     startGame(*window, random);
-    Screen::setMousePointer(static_cast<qint16>(pointerBefore));
+    Screen::setMousePointer(static_cast<Screen::MousePointerCode>(pointerBefore));
     auto record = std::make_shared<PrintRecord>();
     printTo(record);
     window->setRandomSource(nullptr);   // the clock-seeded source
@@ -240,14 +242,14 @@ void TestCards::stateAfterPrint()
     // The game is over and the board is empty.
     QCOMPARE(board_checks::playedCells(*window), 0);
     CHECK_BOARD_INVARIANT(*window);
-    QCOMPARE(window->callCount(), 0);
-    QVERIFY(window->lblNumberPicked().isEmpty());
-    QVERIFY(window->lblLetterPicked().isEmpty());
+    QCOMPARE(window->board().callCount(), 0);
+    QVERIFY(window->board().lblNumberPickedText().isEmpty());
+    QVERIFY(window->board().lblLetterPickedText().isEmpty());
     QVERIFY(window->ImageNumbersPicked(0)->picture().isNull());
     QVERIFY(window->ImageNumbersPicked(1)->picture().isNull());
-    QCOMPARE(window->RangeLow(), 61);
-    QCOMPARE(window->RangeHigh(), 75);
-    QCOMPARE(window->CardNumber(), record->ops[119].picture);
+    QCOMPARE(window->cards().RangeLow(), 61);
+    QCOMPARE(window->cards().RangeHigh(), 75);
+    QCOMPARE(window->cards().CardNumber(), record->ops[119].picture);
     QCOMPARE(window->FreeSpace(), 0);
     CHECK_ONE_ARROW();
     QCOMPARE(popupText(), kSent);
@@ -277,7 +279,7 @@ void TestCards::failureAtEveryOperation()
     QCOMPARE(record->printersDestroyed, 1);
     QCOMPARE(board_checks::playedCells(*window), 0);
     CHECK_BOARD_INVARIANT(*window);
-    QCOMPARE(window->callCount(), 0);
+    QCOMPARE(window->board().callCount(), 0);
     CHECK_ONE_ARROW();
     QCOMPARE(popupText(), kFailed);
     QCOMPARE(modSplashMessage::MessageText, kFailed);
@@ -297,7 +299,7 @@ void TestCards::noPrinterKeepsTheGame()
     startGame(*window, random);
     const Game before(*window);
     bool asked = false;
-    window->setPrinterFactory([&asked] {
+    window->cards().setPrinterFactory([&asked] {
         asked = true;
         return std::unique_ptr<Printer>();
     });

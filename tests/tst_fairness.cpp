@@ -7,6 +7,8 @@
 // scipy.stats.chi2.isf(1e-6, df)), rounded up:
 //   df = 74 (75 numbers): 146.8005 -> 146.81
 //   df = 14 (15 places in a column): 54.6353 -> 54.64
+#include "cards/card_sheet.h"
+#include "caller/board_controls.h"
 #include "caller/board.h"
 #include "caller/random_source.h"
 #include "design/application.h"
@@ -33,10 +35,10 @@ double chiSquare(const std::vector<int> &counts, double expected)
 // The number that a window's only call named, read from its call display.
 int onlyCall(const frmBingo &window)
 {
-    if (window.callCount() != 1)
+    if (window.board().callCount() != 1)
         return 0;
     bool ok = false;
-    const int n = window.lblNumberPicked().toInt(&ok);
+    const int n = window.board().lblNumberPickedText().toInt(&ok);
     return ok ? n : 0;
 }
 
@@ -82,10 +84,10 @@ void FairnessTest::cardNumberIsUniformInItsColumn()
     std::vector<int> counts(15, 0);
     for (int pick = 0; pick < kPicks; ++pick) {
         const board::Column &column = board::kColumns[pick % 5];
-        window.setRangeHigh(column.high);
-        window.setRangeLow(column.low);
+        window.cards().setRangeHigh(column.high);
+        window.cards().setRangeLow(column.low);
         window.PickCardNumber();
-        const int n = window.CardNumber();
+        const int n = window.cards().CardNumber();
         QVERIFY2(n >= column.low && n <= column.high,
                  qPrintable(QStringLiteral("%1 picked for %2-%3").arg(n).arg(column.low).arg(column.high)));
         ++counts[static_cast<std::size_t>(n - column.low)];
@@ -105,7 +107,7 @@ void FairnessTest::pressesInOneTickGiveTwoNumbers()
     for (int round = 0; round < 500; ++round) {
         window.cmdGenerateNumber()->click();
         window.cmdGenerateNumber()->click();
-        const QStringList log = window.callLog();
+        const QStringList log = window.board().callLog();
         QCOMPARE(log.size(), 2);
         QVERIFY2(log[0] != log[1], qPrintable(log.join(QLatin1Char('|'))));
         window.cmdClearBoard()->click();

@@ -1,6 +1,7 @@
 // The window on a screen with a device pixel ratio of 2: the call pictures and the texts are drawn
 // with the screen's full detail, not blown up from a 1x drawing. (The layout test runs again on
 // the same screen for the logical geometry.)
+#include "caller/board_controls.h"
 #include "pictures/picture_store.h"
 #include "support/scripted_random.h"
 #include "design/application.h"
@@ -77,7 +78,7 @@ void TestHighDpi::initTestCase()
     // One call, so that both call pictures, a yellow cell and a log entry are showing.
     draws.pushNumber(12);
     window->cmdGenerateNumber()->click();
-    QCOMPARE(window->callCount(), 1);
+    QCOMPARE(window->board().callCount(), 1);
     // The list lays its entries out on the next pass of the event loop.
     QCoreApplication::processEvents();
 }

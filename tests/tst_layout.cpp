@@ -1,4 +1,5 @@
 // The main window as designed: geometry, fonts, colours, menus, focus and a fixed layout.
+#include "caller/board_controls.h"
 #include "popup/splash_message.h"
 #include "support/board_checks.h"
 #include "design/application.h"
@@ -244,18 +245,18 @@ void TestLayout::focusAndKeys()
 
     // Space and Enter on the focused Get Number call a number, as a click would.
     key(Qt::Key_Space);
-    QCOMPARE(fresh.callCount(), 1);
+    QCOMPARE(fresh.board().callCount(), 1);
     key(Qt::Key_Return);
-    QCOMPARE(fresh.callCount(), 2);
+    QCOMPARE(fresh.board().callCount(), 2);
     key(Qt::Key_Enter, Qt::KeypadModifier);
-    QCOMPARE(fresh.callCount(), 3);
+    QCOMPARE(fresh.board().callCount(), 3);
     CHECK_BOARD_INVARIANT(fresh);
 
     // Tab: Get Number, Clear Board, the list, and back.
     key(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), fresh.cmdClearBoard());
     key(Qt::Key_Return);
-    QCOMPARE(fresh.callCount(), 0);
+    QCOMPARE(fresh.board().callCount(), 0);
     key(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), fresh.lstOrderNumber());
     key(Qt::Key_Tab);

@@ -1,4 +1,5 @@
 // The yellow notice: built on first use, sized around its text, closed by any mouse press.
+#include "caller/board_controls.h"
 #include "popup/splash_message.h"
 #include "support/board_checks.h"
 #include "design/application.h"
@@ -170,7 +171,7 @@ void TestPopup::keepsMainWindowsKeyboard()
     QCOMPARE(QApplication::activeWindow(), &window);
     QCOMPARE(QApplication::focusWidget(), window.cmdGenerateNumber());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QCOMPARE(window.callCount(), 1);
+    QCOMPARE(window.board().callCount(), 1);
     QVERIFY(popup->isVisible());
 }
 

@@ -1,4 +1,5 @@
 // Printing a sheet through a real CUPS scheduler that the test runs on a private socket.
+#include "caller/board_controls.h"
 #include "cards/print_checks.h"
 #include "cards/sheet_layout.h"
 #include "cups/private_cups.h"
@@ -175,7 +176,7 @@ void TestPrintCups::refusingQueueFails()
     QCOMPARE(popupText(), kFailed);
     QCOMPARE(cups->spooledDocuments(), before);
     QCOMPARE(board_checks::playedCells(*window), 0);
-    QCOMPARE(window->callCount(), 0);
+    QCOMPARE(window->board().callCount(), 0);
     CHECK_ONE_ARROW();
     QVERIFY2(cups->setDefault(kQueue), qPrintable(cups->diagnostics()));
 }

@@ -1,71 +1,44 @@
-// The three operations that change the caller's state: Get Number, the hand call
-// and Clear Board.
-#include "caller/board.h"
+#include "caller/calling.h"
+
+#include "caller/board_controls.h"
 #include "caller/draw.h"
 #include "caller/random_source.h"
-#include "pictures/picture_store.h"
 #include "popup/splash_message.h"
-#include "window/frm_bingo.h"
-#include "caller/number_cell.h"
-#include "caller/picture_box.h"
 
-#include <QListWidget>
+namespace calling {
 
-#include <cmath>
-
-void frmBingo::cmdGenerateNumber_Click()
+void GetNumber(BoardControls &board, RandomSource &random)
 {
-    random().reseed();
-    if (callCount() == board::kNumbers) {
+    random.reseed();
+    if (board.callCount() == board::kNumbers) {
         modSplashMessage::MessageText = QStringLiteral("No Numbers Left - Start New Game");
         modSplashMessage::ShowMessage();
         return;
     }
-    // Plain rejection: every number whose cell is still white is equally likely.
+    // Plain rejection: every number whose cell is still white is equally likely. Each candidate
+    // is shown before it is tested.
     qint16 n = 0;
     do {
-        n = caller::drawNumber(random().next(), 1, board::kNumbers);
-        showNumberPicked(n);
-    } while (cellColour(n - 1) == board::kPlayed);
-    markCalled(n);
+        n = caller::drawNumber(random.next(), 1, board::kNumbers);
+        board.showCandidate(n);
+    } while (board.isPlayed(n));
+    board.recordCall(n);
 }
 
-void frmBingo::lblNumber_MouseDown(qint16 index)
+void HandCall(BoardControls &board, qint16 index)
 {
     // Played cells and the yellow legend sample ignore presses.
-    if (cellColour(index) != board::kUnplayed)
+    if (board.cellColour(index) != board::kUnplayed)
         return;
     // The white legend sample has no number behind it.
     bool isNumber = false;
-    const int n = lblNumber(index)->text().toInt(&isNumber);
+    const int n = board.caption(index).toInt(&isNumber);
     if (!isNumber)
         return;
-    showNumberPicked(static_cast<qint16>(n));
-    markCalled(static_cast<qint16>(n));
+    board.showCandidate(static_cast<qint16>(n));
+    board.recordCall(static_cast<qint16>(n));
 }
 
-void frmBingo::cmdClearBoard_Click()
-{
-    lstOrderNumber_->clear();
-    lblNumberPicked_.clear();
-    lblLetterPicked_.clear();
-    ImageNumbersPicked(0)->setPicture(QImage());
-    ImageNumbersPicked(1)->setPicture(QImage());
-    for (int index = 0; index < board::kNumbers; ++index)
-        setCellColour(index, board::kUnplayed);
-}
+void ClearBoard(BoardControls &board) { board.clear(); }
 
-void frmBingo::showNumberPicked(qint16 n)
-{
-    lblNumberPicked_ = QString::number(n);
-    ImageNumbersPicked(1)->setPicture(pictures::ImageNumbers(n));
-}
-
-void frmBingo::markCalled(qint16 n)
-{
-    setCellColour(n - 1, board::kPlayed);
-    const board::Column &column = board::columnOf(n);
-    lblLetterPicked_ = QString::fromLatin1(column.letter);
-    ImageNumbersPicked(0)->setPicture(pictures::ImageNumbers(column.picture));
-    lstOrderNumber_->addItem(board::logEntry(lblLetterPicked_, n));
-}
+} // namespace calling

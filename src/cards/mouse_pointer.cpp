@@ -6,13 +6,13 @@
 namespace Screen {
 
 namespace {
-qint16 current = kDefault;
+MousePointerCode current = kDefault;
 bool overriding = false;
 } // namespace
 
-qint16 MousePointer() { return current; }
+MousePointerCode MousePointer() { return current; }
 
-void setMousePointer(qint16 code)
+void setMousePointer(MousePointerCode code)
 {
     current = code;
     if (code == kDefault) {

@@ -6,11 +6,10 @@
 // override cursor, so that pointer changes never stack up or outlive their use.
 namespace Screen {
 
-constexpr qint16 kDefault = 0;
-constexpr qint16 kArrow = 1;
-constexpr qint16 kHourglass = 11;
+// The pointer codes: the desktop's own pointer, the arrow, the hourglass.
+enum MousePointerCode : qint16 { kDefault = 0, kArrow = 1, kHourglass = 11 };
 
-qint16 MousePointer();
-void setMousePointer(qint16 code);
+MousePointerCode MousePointer();
+void setMousePointer(MousePointerCode code);
 
 } // namespace Screen

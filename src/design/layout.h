@@ -63,7 +63,7 @@ constexpr double kPopupMargin = 500.0;
 // The printed sheet, from the top-left corner of the printable area. Every picture is drawn
 // at kPictureSide, which is also the step between cells, so a card's cells touch.
 namespace sheet {
-constexpr float kPictureSize = 1080;
+constexpr float kStep = kPictureSide;
 struct Point {
     float x;
     float y;
@@ -71,8 +71,11 @@ struct Point {
 // Top-left corner of each card's header row: two across, two down.
 constexpr Point kCardOrigins[4] = {{120, 400}, {5720, 400}, {120, 7280}, {5720, 7280}};
 constexpr int kRows = 5;
-// The footer's text position lies this far below the last row of the bottom cards.
+// A card is its header row and five rows of numbers.
+constexpr float kCardHeight = (1 + kRows) * kStep;
+// The footer's text position lies this far below the bottom cards.
 constexpr float kFooterGap = 200;
+constexpr float kFooterY = kCardOrigins[3].y + kCardHeight + kFooterGap;
 constexpr float kFooterX = 3400;
 constexpr float kFooterPoints = 24;
 } // namespace sheet

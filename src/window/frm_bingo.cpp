@@ -1,14 +1,17 @@
 #include "window/frm_bingo.h"
 
-#include "caller/board.h"
-#include "caller/random_source.h"
-#include "popup/splash_message.h"
 #include "caller/accessible_names.h"
-#include "design/fonts.h"
-#include "design/png_reader.h"
-#include "design/layout.h"
+#include "caller/board.h"
+#include "caller/board_controls.h"
+#include "caller/calling.h"
 #include "caller/number_cell.h"
 #include "caller/picture_box.h"
+#include "caller/random_source.h"
+#include "cards/card_sheet.h"
+#include "design/fonts.h"
+#include "design/layout.h"
+#include "design/png_reader.h"
+#include "popup/splash_message.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -21,14 +24,6 @@
 #include <QScreen>
 
 namespace {
-
-void fillBackground(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 QPushButton *makeButton(QWidget *parent, const QString &text, const layout::Twips &place, const QFont &font,
                         const QColor &face)
@@ -59,23 +54,32 @@ frmBingo::frmBingo() : clockRandom_(std::make_unique<ClockRandomSource>()), rand
     setObjectName(QStringLiteral("frmBingo"));
     setWindowTitle(QStringLiteral("Bingo Game"));
     setWindowIcon(QIcon(QPixmap::fromImage(png_reader::read(QStringLiteral(":/icons/bingo-caller-32.png")))));
-    buildControls();
+
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client_);
+    buildButtons();
+    buildCallDisplayAndLegend();
+    buildCallLog();
+    buildBoard();
     buildMenus();
+    setTabOrder(cmdGenerateNumber_, cmdClearBoard_);
+    setTabOrder(cmdClearBoard_, lstOrderNumber_);
+    cmdGenerateNumber_->setFocus();
+
+    board_ = std::make_unique<BoardControls>(BoardControls::Controls{lblNumber_, ImageNumbersPicked_, lstOrderNumber_});
+    cards_ = std::make_unique<CardSheet>(*board_, [this] { cmdClearBoard_->click(); });
+    cards_->setRandomSource(random_);
 
     const QSize client = layout::toPixels(layout::kClientArea).size();
     resize(client.width(), client.height() + menuBar()->sizeHint().height());
-
     Form_Load();
 }
 
 frmBingo::~frmBingo() = default;
 
-void frmBingo::buildControls()
+void frmBingo::buildButtons()
 {
-    client_ = new QWidget(this);
-    client_->setObjectName(QStringLiteral("client"));
-    setCentralWidget(client_);
-
     cmdClearBoard_ = makeButton(client_, QStringLiteral("Clear Board"), layout::kClearBoard, fonts::clearBoard(),
                                 QColor(255, 255, 192));
     cmdClearBoard_->setObjectName(QStringLiteral("cmdClearBoard"));
@@ -87,20 +91,25 @@ void frmBingo::buildControls()
     // A push button in a main window ignores Enter; the caller expects it to press.
     cmdClearBoard_->installEventFilter(this);
     cmdGenerateNumber_->installEventFilter(this);
+}
 
+void frmBingo::buildCallDisplayAndLegend()
+{
     for (int i = 0; i < 2; ++i) {
         auto *box = new PictureBox(client_);
         box->setObjectName(QStringLiteral("ImageNumbersPicked_%1").arg(i));
         box->setGeometry(layout::toPixels(layout::kImageNumbersPicked[i]));
         ImageNumbersPicked_[static_cast<std::size_t>(i)] = box;
     }
-
     Label1_[0] = makeTextLabel(client_, QStringLiteral("Order Of Picked"), layout::kLabel1[0], fonts::clearBoard());
     Label1_[1] = makeTextLabel(client_, QStringLiteral("Been Played"), layout::kLabel1[1], fonts::legend());
     Label1_[2] = makeTextLabel(client_, QStringLiteral("Un-Played"), layout::kLabel1[2], fonts::legend());
     for (int i = 0; i < 3; ++i)
         Label1_[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("Label1_%1").arg(i));
+}
 
+void frmBingo::buildCallLog()
+{
     lstOrderNumber_ = new QListWidget(client_);
     lstOrderNumber_->setObjectName(QStringLiteral("lstOrderNumber"));
     lstOrderNumber_->setAccessibleName(QStringLiteral("Order Of Picked"));
@@ -108,12 +117,14 @@ void frmBingo::buildControls()
     lstOrderNumber_->setFont(fonts::callLog());
     lstOrderNumber_->setSelectionMode(QAbstractItemView::SingleSelection);
     lstOrderNumber_->setSortingEnabled(false);
-    fillBackground(lstOrderNumber_->viewport(), QColor(255, 255, 128));
-    {
-        QPalette palette = lstOrderNumber_->palette();
-        palette.setColor(QPalette::Base, QColor(255, 255, 128));
-        lstOrderNumber_->setPalette(palette);
-    }
+    const QColor background(255, 255, 128);
+    QPalette palette = lstOrderNumber_->palette();
+    palette.setColor(QPalette::Base, background);
+    lstOrderNumber_->setPalette(palette);
+    QPalette viewport = lstOrderNumber_->viewport()->palette();
+    viewport.setColor(QPalette::Window, background);
+    lstOrderNumber_->viewport()->setPalette(viewport);
+    lstOrderNumber_->viewport()->setAutoFillBackground(true);
     // Entries run down the first of three columns, then the second and the third, then scroll sideways.
     lstOrderNumber_->setFlow(QListView::TopToBottom);
     lstOrderNumber_->setWrapping(true);
@@ -123,15 +134,18 @@ void frmBingo::buildControls()
     lstOrderNumber_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     lstOrderNumber_->setGridSize(QSize(lstOrderNumber_->contentsRect().width() / 3,
                                        QFontMetrics(lstOrderNumber_->font()).height()));
+}
 
+void frmBingo::buildBoard()
+{
     Frame1_ = new QFrame(client_);
     Frame1_->setObjectName(QStringLiteral("Frame1"));
     Frame1_->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Frame1_->setGeometry(layout::toPixels(layout::kFrame1));
 
-    static const char *const kLetters[5] = {"B", "I", "N", "G", "O"};
     for (int i = 0; i < 5; ++i) {
-        QLabel *heading = makeTextLabel(Frame1_, QString::fromLatin1(kLetters[i]), layout::kHeadings[i], fonts::letterHeading());
+        QLabel *heading = makeTextLabel(Frame1_, QString::fromLatin1(board::kColumns[i].letter), layout::kHeadings[i],
+                                        fonts::letterHeading());
         heading->setObjectName(QStringLiteral("lbl_%1").arg(i));
         lbl_[static_cast<std::size_t>(i)] = heading;
     }
@@ -145,18 +159,14 @@ void frmBingo::buildControls()
         cell->setAlignment(Qt::AlignCenter);
         cell->setFrameStyle(QFrame::Box | QFrame::Plain);
         cell->setLineWidth(1);
-        if (onBoard)
+        cell->setBackground(i == board::kPlayedSample ? board::kPlayed : board::kUnplayed);
+        if (onBoard) {
             cell->setText(QString::number(i + 1));
-        fillBackground(cell, i == board::kPlayedSample ? board::kPlayed : board::kUnplayed);
-        if (onBoard)
             cell->setAccessibleName(accessible_names::boardCell(i, false));
+        }
         connect(cell, &NumberCell::pressed, this, &frmBingo::lblNumber_MouseDown);
         lblNumber_[static_cast<std::size_t>(i)] = cell;
     }
-
-    setTabOrder(cmdGenerateNumber_, cmdClearBoard_);
-    setTabOrder(cmdClearBoard_, lstOrderNumber_);
-    cmdGenerateNumber_->setFocus();
 }
 
 void frmBingo::buildMenus()
@@ -175,9 +185,11 @@ void frmBingo::buildMenus()
     connect(mnuNoFreeSpace_, &QAction::triggered, this, &frmBingo::mnuNoFreeSpace_Click);
 }
 
-void frmBingo::setRandomSource(RandomSource *source) { random_ = source ? source : clockRandom_.get(); }
-
-RandomSource &frmBingo::random() { return *random_; }
+void frmBingo::setRandomSource(RandomSource *source)
+{
+    random_ = source ? source : clockRandom_.get();
+    cards_->setRandomSource(random_);
+}
 
 NumberCell *frmBingo::lblNumber(int index) const { return lblNumber_.at(static_cast<std::size_t>(index)); }
 QLabel *frmBingo::lbl(int index) const { return lbl_.at(static_cast<std::size_t>(index)); }
@@ -187,24 +199,11 @@ PictureBox *frmBingo::ImageNumbersPicked(int index) const
     return ImageNumbersPicked_.at(static_cast<std::size_t>(index));
 }
 
-QColor frmBingo::cellColour(int index) const { return lblNumber(index)->palette().color(QPalette::Window); }
-
-void frmBingo::setCellColour(int index, const QColor &colour)
-{
-    fillBackground(lblNumber(index), colour);
-    // A screen reader cannot see the colour: the cell's name says it.
-    lblNumber(index)->setAccessibleName(accessible_names::boardCell(index, colour == board::kPlayed));
-}
-
-int frmBingo::callCount() const { return lstOrderNumber_->count(); }
-
-QStringList frmBingo::callLog() const
-{
-    QStringList entries;
-    for (int i = 0; i < lstOrderNumber_->count(); ++i)
-        entries << lstOrderNumber_->item(i)->text();
-    return entries;
-}
+void frmBingo::cmdGenerateNumber_Click() { calling::GetNumber(*board_, *random_); }
+void frmBingo::lblNumber_MouseDown(qint16 index) { calling::HandCall(*board_, index); }
+void frmBingo::cmdClearBoard_Click() { calling::ClearBoard(*board_); }
+void frmBingo::PrintCards() { cards_->PrintCards(FreeSpace_); }
+void frmBingo::PickCardNumber() { cards_->PickCardNumber(); }
 
 bool frmBingo::eventFilter(QObject *watched, QEvent *event)
 {

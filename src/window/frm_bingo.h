@@ -3,22 +3,21 @@
 #include <QMainWindow>
 
 #include <array>
-#include <functional>
 #include <memory>
 
+class BoardControls;
+class CardSheet;
+class NumberCell;
+class PictureBox;
 class QAction;
 class QFrame;
 class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
-class NumberCell;
-class PictureBox;
-class Printer;
 class RandomSource;
 
-// The caller's window. The game's state lives in its controls: a board cell's
-// background colour is its record, the call log's entry count is the number of calls.
+// The caller's window. The game's state lives in its controls, reached through board().
 class frmBingo final : public QMainWindow {
     Q_OBJECT
 public:
@@ -28,43 +27,29 @@ public:
     // Draws come from here; null puts the clock-seeded source back. Not owned.
     void setRandomSource(RandomSource *source);
 
+    BoardControls &board() const { return *board_; }
+    // The sheet the two print commands print, with its picker's range and result.
+    CardSheet &cards() const { return *cards_; }
+
     // The controls, by their design names.
-    NumberCell *lblNumber(int index) const;
-    QLabel *lbl(int index) const;
-    QLabel *Label1(int index) const;
-    PictureBox *ImageNumbersPicked(int index) const;
+    NumberCell *lblNumber(int index) const;          // board cells 0..74, legend samples 75 and 76
+    QLabel *lbl(int index) const;                    // the letter headings B I N G O
+    QLabel *Label1(int index) const;                 // 0 "Order Of Picked", 1 "Been Played", 2 "Un-Played"
+    PictureBox *ImageNumbersPicked(int index) const; // 0 letter, 1 number of the last call
     QPushButton *cmdClearBoard() const { return cmdClearBoard_; }
-    QPushButton *cmdGenerateNumber() const { return cmdGenerateNumber_; }
-    QListWidget *lstOrderNumber() const { return lstOrderNumber_; }
-    QFrame *Frame1() const { return Frame1_; }
+    QPushButton *cmdGenerateNumber() const { return cmdGenerateNumber_; } // "Get Number"
+    QListWidget *lstOrderNumber() const { return lstOrderNumber_; }       // the call log
+    QFrame *Frame1() const { return Frame1_; }                            // the board's frame
     QWidget *clientArea() const { return client_; }
-    QAction *mnuClose() const { return mnuClose_; }
+    QAction *mnuClose() const { return mnuClose_; } // "Exit"
     QMenu *mnuPrintCards() const { return mnuPrintCards_; }
     QAction *mnuWithFreeSpace() const { return mnuWithFreeSpace_; }
     QAction *mnuNoFreeSpace() const { return mnuNoFreeSpace_; }
 
-    // The hidden call labels hold the last call as text.
-    const QString &lblNumberPicked() const { return lblNumberPicked_; }
-    const QString &lblLetterPicked() const { return lblLetterPicked_; }
+    // 1: printed cards get the FREE centre.
     quint8 FreeSpace() const { return FreeSpace_; }
-
-    // Card printing. The factory gives each print its printer; a null printer means there is
-    // no default printer. Without a factory, prints go to the system's default CUPS printer.
-    using PrinterFactory = std::function<std::unique_ptr<Printer>()>;
-    void setPrinterFactory(PrinterFactory factory);
     void PrintCards();
-    // Picks CardNumber from RangeLow..RangeHigh, with the board as its memory.
     void PickCardNumber();
-    qint16 RangeLow() const { return RangeLow_; }
-    qint16 RangeHigh() const { return RangeHigh_; }
-    qint16 CardNumber() const { return CardNumber_; }
-    void setRangeLow(qint16 low) { RangeLow_ = low; }
-    void setRangeHigh(qint16 high) { RangeHigh_ = high; }
-
-    // The game's state, read the one way the program itself reads it.
-    QColor cellColour(int index) const;
-    int callCount() const;
-    QStringList callLog() const;
 
 public slots:
     void cmdGenerateNumber_Click();
@@ -80,16 +65,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildControls();
+    void buildButtons();
+    void buildCallDisplayAndLegend();
+    void buildCallLog();
+    void buildBoard();
     void buildMenus();
     void Form_Load();
     void Form_Unload();
-
-    RandomSource &random();
-    void setCellColour(int index, const QColor &colour);
-    // Steps shared by Get Number and the hand call.
-    void showNumberPicked(qint16 n);
-    void markCalled(qint16 n);
 
     QWidget *client_ = nullptr;
     QPushButton *cmdClearBoard_ = nullptr;
@@ -105,15 +87,11 @@ private:
     QAction *mnuWithFreeSpace_ = nullptr;
     QAction *mnuNoFreeSpace_ = nullptr;
 
-    QString lblNumberPicked_;
-    QString lblLetterPicked_;
     quint8 FreeSpace_ = 0;
-    qint16 RangeLow_ = 0;
-    qint16 RangeHigh_ = 0;
-    qint16 CardNumber_ = 0;
-    PrinterFactory printerFactory_;
     bool placed_ = false;
 
     std::unique_ptr<RandomSource> clockRandom_;
     RandomSource *random_ = nullptr;
+    std::unique_ptr<BoardControls> board_;
+    std::unique_ptr<CardSheet> cards_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "caller/board_controls.h"
 #include "caller/board.h"
 #include "popup/splash_message.h"
 #include "caller/picture_box.h"
@@ -21,12 +22,12 @@ struct Game {
     QList<QRgb> colours;
 
     explicit Game(const frmBingo &w)
-        : log(w.callLog()), number(w.lblNumberPicked()), letter(w.lblLetterPicked()),
+        : log(w.board().callLog()), number(w.board().lblNumberPickedText()), letter(w.board().lblLetterPickedText()),
           letterPicture(w.ImageNumbersPicked(0)->picture().cacheKey()),
           numberPicture(w.ImageNumbersPicked(1)->picture().cacheKey())
     {
         for (int i = 0; i < board::kCellCount; ++i)
-            colours << w.cellColour(i).rgb();
+            colours << w.board().cellColour(i).rgb();
     }
     bool operator==(const Game &) const = default;
 };
@@ -44,7 +45,7 @@ inline int playedCells(const frmBingo &window)
 {
     int played = 0;
     for (int i = 0; i < board::kNumbers; ++i)
-        played += window.cellColour(i) == board::kPlayed ? 1 : 0;
+        played += window.board().cellColour(i) == board::kPlayed ? 1 : 0;
     return played;
 }
 
@@ -52,13 +53,13 @@ inline int playedCells(const frmBingo &window)
 // right letter, and the legend samples keep their colours. Returns an empty text when all holds.
 inline QString invariantBroken(const frmBingo &window)
 {
-    if (window.callCount() != playedCells(window))
-        return QStringLiteral("%1 entries but %2 yellow cells").arg(window.callCount()).arg(playedCells(window));
-    if (window.cellColour(board::kPlayedSample) != board::kPlayed)
+    if (window.board().callCount() != playedCells(window))
+        return QStringLiteral("%1 entries but %2 yellow cells").arg(window.board().callCount()).arg(playedCells(window));
+    if (window.board().cellColour(board::kPlayedSample) != board::kPlayed)
         return QStringLiteral("the yellow legend sample changed");
-    if (window.cellColour(board::kUnplayedSample) != board::kUnplayed)
+    if (window.board().cellColour(board::kUnplayedSample) != board::kUnplayed)
         return QStringLiteral("the white legend sample changed");
-    for (const QString &entry : window.callLog()) {
+    for (const QString &entry : window.board().callLog()) {
         if (entry.size() != board::kLogEntryWidth)
             return QStringLiteral("entry '%1' is not 7 characters").arg(entry);
         const QStringList parts = entry.trimmed().split(QLatin1Char('-'));
@@ -68,7 +69,7 @@ inline QString invariantBroken(const frmBingo &window)
             return QStringLiteral("entry '%1' names no number").arg(entry);
         if (parts[0] != QLatin1String(board::columnOf(n).letter))
             return QStringLiteral("entry '%1' has the wrong letter").arg(entry);
-        if (window.cellColour(n - 1) != board::kPlayed)
+        if (window.board().cellColour(n - 1) != board::kPlayed)
             return QStringLiteral("entry '%1' names a white cell").arg(entry);
     }
     return {};

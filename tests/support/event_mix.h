@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cards/card_sheet.h"
+#include "caller/board_controls.h"
 #include "cards/print_checks.h"
 #include "cards/recording_printer.h"
 #include "caller/board.h"
@@ -115,16 +117,16 @@ private:
         ++counts_[kind];
         switch (kind) {
         case GetNumber: {
-            const bool full = window_.callCount() == board::kNumbers;
+            const bool full = window_.board().callCount() == board::kNumbers;
             getNumbersWhenFull_ += full ? 1 : 0;
-            lastEvent_ = QStringLiteral("Get Number with %1 calls out").arg(window_.callCount());
+            lastEvent_ = QStringLiteral("Get Number with %1 calls out").arg(window_.board().callCount());
             const print_checks::Game before(window_);
             QTest::mouseClick(window_.cmdGenerateNumber(), Qt::LeftButton);
             if (full && !(print_checks::Game(window_) == before))
                 return QStringLiteral("Get Number with 75 calls out changed the game");
             if (full && print_checks::popupText() != QLatin1String("No Numbers Left - Start New Game"))
                 return QStringLiteral("Get Number with 75 calls out showed '%1'").arg(print_checks::popupText());
-            if (!full && window_.callCount() != before.log.size() + 1)
+            if (!full && window_.board().callCount() != before.log.size() + 1)
                 return QStringLiteral("Get Number called no number");
             return {};
         }
@@ -136,17 +138,17 @@ private:
                              .arg(int(b))
                              .arg(int(m))
                              .arg(element);
-            const bool white = element < board::kNumbers && window_.cellColour(element) == board::kUnplayed;
-            const int before = window_.callCount();
+            const bool white = element < board::kNumbers && window_.board().cellColour(element) == board::kUnplayed;
+            const int before = window_.board().callCount();
             press(window_.lblNumber(element), b, m, somewhereIn(window_.lblNumber(element)));
-            if (window_.callCount() != before + (white ? 1 : 0))
-                return QStringLiteral("%1 entries after the press, %2 before").arg(window_.callCount()).arg(before);
+            if (window_.board().callCount() != before + (white ? 1 : 0))
+                return QStringLiteral("%1 entries after the press, %2 before").arg(window_.board().callCount()).arg(before);
             return {};
         }
         case ClearBoard:
             lastEvent_ = QStringLiteral("Clear Board");
             QTest::mouseClick(window_.cmdClearBoard(), Qt::LeftButton);
-            return window_.callCount() == 0 ? QString() : QStringLiteral("Clear Board left entries");
+            return window_.board().callCount() == 0 ? QString() : QStringLiteral("Clear Board left entries");
         case Key: {
             // A few keys in a row, so that Tab reaches every control that takes the focus.
             static constexpr Qt::Key kKeys[] = {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter};
@@ -197,9 +199,9 @@ private:
         if (kind == PrintToFailing)
             record->failAt = static_cast<int>(mix_() % 126);
         if (kind == PrintToNone)
-            window_.setPrinterFactory([] { return std::unique_ptr<Printer>(); });
+            window_.cards().setPrinterFactory([] { return std::unique_ptr<Printer>(); });
         else
-            window_.setPrinterFactory([record] { return std::make_unique<RecordingPrinter>(record); });
+            window_.cards().setPrinterFactory([record] { return std::make_unique<RecordingPrinter>(record); });
         lastEvent_ = QStringLiteral("%1 to %2")
                          .arg(command->text(), kind == PrintToRecorder ? QStringLiteral("a recording printer")
                                                : kind == PrintToFailing
@@ -210,7 +212,7 @@ private:
 
         const print_checks::Game before(window_);
         command->trigger();
-        window_.setPrinterFactory(nullptr);
+        window_.cards().setPrinterFactory(nullptr);
 
         const QString shown = print_checks::popupText();
         if (record->printersMade != record->printersDestroyed)
@@ -220,7 +222,7 @@ private:
                 return QStringLiteral("a print without a printer changed the game");
             return shown == print_checks::kNoPrinter ? QString() : QStringLiteral("popup shows '%1'").arg(shown);
         }
-        if (window_.callCount() != 0 || board_checks::playedCells(window_) != 0)
+        if (window_.board().callCount() != 0 || board_checks::playedCells(window_) != 0)
             return QStringLiteral("the board was not cleared by the print");
         if (kind == PrintToFailing) {
             if (record->ops.size() != record->failAt)
@@ -235,23 +237,23 @@ private:
     // The call display holds the last call, or nothing when no call is out.
     QString displayBroken() const
     {
-        const QStringList log = window_.callLog();
+        const QStringList log = window_.board().callLog();
         const QImage letterPicture = window_.ImageNumbersPicked(0)->picture();
         const QImage numberPicture = window_.ImageNumbersPicked(1)->picture();
         if (log.isEmpty()) {
-            if (!window_.lblNumberPicked().isEmpty() || !window_.lblLetterPicked().isEmpty()
+            if (!window_.board().lblNumberPickedText().isEmpty() || !window_.board().lblLetterPickedText().isEmpty()
                 || !letterPicture.isNull() || !numberPicture.isNull())
-                return QStringLiteral("no call is out but the display shows '%1'").arg(window_.lblNumberPicked());
+                return QStringLiteral("no call is out but the display shows '%1'").arg(window_.board().lblNumberPickedText());
             return {};
         }
         const int n = log.last().section(QLatin1Char('-'), 1).toInt();
         const board::Column &column = board::columnOf(n);
-        if (window_.lblNumberPicked() != QString::number(n)
-            || window_.lblLetterPicked() != QLatin1String(column.letter)
+        if (window_.board().lblNumberPickedText() != QString::number(n)
+            || window_.board().lblLetterPickedText() != QLatin1String(column.letter)
             || numberPicture.cacheKey() != pictures::ImageNumbers(n).cacheKey()
             || letterPicture.cacheKey() != pictures::ImageNumbers(column.picture).cacheKey())
             return QStringLiteral("the last call is %1 but the display shows %2%3")
-                .arg(log.last().trimmed(), window_.lblLetterPicked(), window_.lblNumberPicked());
+                .arg(log.last().trimmed(), window_.board().lblLetterPickedText(), window_.board().lblNumberPickedText());
         return {};
     }
 

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+
+class BoardControls;
+class Printer;
+class RandomSource;
+
+// The sheet of four random cards that the two print commands print, and the picker that
+// chooses its numbers with the caller's board as its memory. The board is cleared before the
+// first card and after each, so a print ends the game in progress.
+class CardSheet {
+public:
+    // Gives each print its printer; null means there is no default printer.
+    using PrinterFactory = std::function<std::unique_ptr<Printer>()>;
+
+    // `pressClearBoard` presses "Clear Board" in code and returns when its handler has run.
+    CardSheet(BoardControls &board, std::function<void()> pressClearBoard);
+
+    // Draws come from here. Not owned.
+    void setRandomSource(RandomSource *random) { random_ = random; }
+    // Without a factory, prints go to the system's default CUPS printer.
+    void setPrinterFactory(PrinterFactory factory) { printerFactory_ = std::move(factory); }
+
+    // One sheet on the default printer, the FREE centre when FreeSpace is exactly 1.
+    void PrintCards(quint8 FreeSpace);
+    // Picks CardNumber from RangeLow..RangeHigh, drawing again while its cell is played.
+    void PickCardNumber();
+
+    qint16 RangeLow() const { return RangeLow_; }
+    qint16 RangeHigh() const { return RangeHigh_; }
+    qint16 CardNumber() const { return CardNumber_; }
+    void setRangeLow(qint16 low) { RangeLow_ = low; }
+    void setRangeHigh(qint16 high) { RangeHigh_ = high; }
+
+private:
+    bool printSheet(Printer &printer, quint8 FreeSpace);
+    qint16 pickCell(int column, int row, quint8 FreeSpace);
+
+    BoardControls &board_;
+    std::function<void()> pressClearBoard_;
+    RandomSource *random_ = nullptr;
+    PrinterFactory printerFactory_;
+    qint16 RangeLow_ = 0;
+    qint16 RangeHigh_ = 0;
+    qint16 CardNumber_ = 0;
+};
