@@ -25,7 +25,13 @@
 #include <cmath>
 #include <memory>
 
-using namespace print_checks;
+using board_checks::Game;
+using print_checks::kFailed;
+using print_checks::kFooter;
+using print_checks::kNoPrinter;
+using print_checks::kSent;
+using print_checks::popupText;
+using print_checks::startGame;
 
 namespace {
 

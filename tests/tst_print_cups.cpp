@@ -1,5 +1,6 @@
 // Printing a sheet through a real CUPS scheduler that the test runs on a private socket.
 #include "caller/board_controls.h"
+#include "cards/mouse_pointer.h"
 #include "cards/print_checks.h"
 #include "cards/sheet_layout.h"
 #include "cups/private_cups.h"
@@ -7,6 +8,7 @@
 #include "support/board_checks.h"
 #include "support/scripted_random.h"
 #include "design/application.h"
+#include "popup/splash_message.h"
 #include "window/frm_bingo.h"
 
 #include <QAction>
@@ -19,7 +21,13 @@
 
 #include <memory>
 
-using namespace print_checks;
+using board_checks::Game;
+using print_checks::kFailed;
+using print_checks::kFooter;
+using print_checks::kNoPrinter;
+using print_checks::kSent;
+using print_checks::popupText;
+using print_checks::startGame;
 
 namespace {
 

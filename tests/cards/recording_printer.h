@@ -36,24 +36,7 @@ struct PrinterOp {
 };
 
 // How QCOMPARE shows an operation.
-inline char *toString(const PrinterOp &op)
-{
-    static const char *const kNames[] = {"draw picture", "set X", "set Y", "set font size", "print line",
-                                         "print empty line", "end document"};
-    QString text = QString::fromLatin1(kNames[op.kind]);
-    if (op.kind == PrinterOp::DrawPicture)
-        text += QStringLiteral(" %1 at (%2, %3) %4x%5")
-                    .arg(op.picture)
-                    .arg(op.place.x())
-                    .arg(op.place.y())
-                    .arg(op.place.width())
-                    .arg(op.place.height());
-    else if (op.kind == PrinterOp::PrintLine)
-        text += QStringLiteral(" \"%1\"").arg(op.text);
-    else if (op.kind != PrinterOp::PrintEmptyLine && op.kind != PrinterOp::EndDocument)
-        text += QStringLiteral(" %1").arg(op.value);
-    return qstrdup(text.toUtf8().constData());
-}
+char *toString(const PrinterOp &op);
 
 // Shared by a test and every printer its factory makes.
 struct PrintRecord {
@@ -84,13 +67,7 @@ public:
     bool endDocument() override { return take(PrinterOp::of(PrinterOp::EndDocument)); }
 
 private:
-    bool take(const PrinterOp &op)
-    {
-        if (record_->ops.size() == record_->failAt)
-            return fail(QStringLiteral("operation %1 refused by the test").arg(record_->failAt));
-        record_->ops << op;
-        return true;
-    }
+    bool take(const PrinterOp &op);
 
     std::shared_ptr<PrintRecord> record_;
 };

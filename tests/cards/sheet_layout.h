@@ -1,11 +1,11 @@
 #pragma once
 
-#include "support/scripted_random.h"
-
 #include <QList>
 #include <QRectF>
 
 #include <array>
+
+class ScriptedRandom;
 
 // The sheet as it must come out, in twips from the top-left of the printable area:
 // where each picture of each card goes, in the order the pictures are drawn.
@@ -35,59 +35,18 @@ constexpr qint16 kLetterB = 76;
 inline QRectF cell(float x, float y) { return QRectF(x, y, kCell, kCell); }
 
 // The 30 places of one card: five header letters, then columns B to O top to bottom.
-inline QList<QRectF> cardPlaces(int card)
-{
-    QList<QRectF> places;
-    for (int column = 0; column < 5; ++column)
-        places << cell(kColumnX[card][column], kHeaderY[card]);
-    for (int column = 0; column < 5; ++column)
-        for (int row = 0; row < 5; ++row)
-            places << cell(kColumnX[card][column], kRowY[card][row]);
-    return places;
-}
+QList<QRectF> cardPlaces(int card);
 
 // The numbers a test scripts for card `card`, column `column`: five distinct numbers of
 // the column's range, neither ascending nor descending. Row 1 is the same on every card.
-inline std::array<int, 5> scriptedColumn(int card, int column)
-{
-    constexpr int kCardShift[kCards] = {0, 3, 4, 5};
-    std::array<int, 5> numbers{};
-    for (int row = 0; row < 5; ++row)
-        numbers[row] = kLow[column] + (column + (row ? 7 * row + kCardShift[card] : 0)) % 15;
-    return numbers;
-}
+std::array<int, 5> scriptedColumn(int card, int column);
 
 // The picture a sheet with scriptedColumn's numbers has at place `place` (0..29) of card `card`.
-inline qint16 scriptedPicture(int card, int place, bool freeSpace)
-{
-    if (place < 5)
-        return static_cast<qint16>(kLetterB + place);
-    const int column = (place - 5) / 5;
-    const int row = (place - 5) % 5;
-    if (freeSpace && column == 2 && row == 2)
-        return kFreePicture;
-    return static_cast<qint16>(scriptedColumn(card, column)[static_cast<std::size_t>(row)]);
-}
+qint16 scriptedPicture(int card, int place, bool freeSpace);
 
 // Draws that give scriptedColumn's numbers. Before the second and later numbers of a column
 // the script first offers the number just picked, which the board must refuse; every card's
 // first B number is the same, which only a board cleared between cards takes at once.
-inline void scriptSheet(ScriptedRandom &random, bool freeSpace)
-{
-    for (int card = 0; card < kCards; ++card) {
-        for (int column = 0; column < 5; ++column) {
-            int previous = 0;
-            for (int row = 0; row < 5; ++row) {
-                if (freeSpace && column == 2 && row == 2)
-                    continue;
-                const int n = scriptedColumn(card, column)[static_cast<std::size_t>(row)];
-                if (previous)
-                    random.push(ScriptedRandom::drawFor(previous, kLow[column], kHigh[column]));
-                random.push(ScriptedRandom::drawFor(n, kLow[column], kHigh[column]));
-                previous = n;
-            }
-        }
-    }
-}
+void scriptSheet(ScriptedRandom &random, bool freeSpace);
 
 } // namespace sheet

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "caller/board_controls.h"
-#include "caller/board.h"
-#include "popup/splash_message.h"
-#include "caller/picture_box.h"
-#include "window/frm_bingo.h"
-
-#include <QApplication>
+#include <QList>
+#include <QRgb>
+#include <QString>
+#include <QStringList>
 #include <QTest>
+
+class frmBingo;
 
 // Checks shared by the tests that drive the caller's window.
 namespace board_checks {
@@ -21,59 +20,18 @@ struct Game {
     qint64 numberPicture;
     QList<QRgb> colours;
 
-    explicit Game(const frmBingo &w)
-        : log(w.board().callLog()), number(w.board().lblNumberPickedText()), letter(w.board().lblLetterPickedText()),
-          letterPicture(w.ImageNumbersPicked(0)->picture().cacheKey()),
-          numberPicture(w.ImageNumbersPicked(1)->picture().cacheKey())
-    {
-        for (int i = 0; i < board::kCellCount; ++i)
-            colours << w.board().cellColour(i).rgb();
-    }
+    explicit Game(const frmBingo &window);
     bool operator==(const Game &) const = default;
 };
 
 // Popups that exist, shown or not: there may never be more than one.
-inline int popupsAlive()
-{
-    int count = 0;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        count += qobject_cast<frmSpashSetToPrinter *>(w) ? 1 : 0;
-    return count;
-}
+int popupsAlive();
 
-inline int playedCells(const frmBingo &window)
-{
-    int played = 0;
-    for (int i = 0; i < board::kNumbers; ++i)
-        played += window.board().cellColour(i) == board::kPlayed ? 1 : 0;
-    return played;
-}
+int playedCells(const frmBingo &window);
 
 // Between operations: one log entry per yellow cell, each naming a yellow cell under the
 // right letter, and the legend samples keep their colours. Returns an empty text when all holds.
-inline QString invariantBroken(const frmBingo &window)
-{
-    if (window.board().callCount() != playedCells(window))
-        return QStringLiteral("%1 entries but %2 yellow cells").arg(window.board().callCount()).arg(playedCells(window));
-    if (window.board().cellColour(board::kPlayedSample) != board::kPlayed)
-        return QStringLiteral("the yellow legend sample changed");
-    if (window.board().cellColour(board::kUnplayedSample) != board::kUnplayed)
-        return QStringLiteral("the white legend sample changed");
-    for (const QString &entry : window.board().callLog()) {
-        if (entry.size() != board::kLogEntryWidth)
-            return QStringLiteral("entry '%1' is not 7 characters").arg(entry);
-        const QStringList parts = entry.trimmed().split(QLatin1Char('-'));
-        bool isNumber = false;
-        const int n = parts.value(1).toInt(&isNumber);
-        if (parts.size() != 2 || !isNumber || n < 1 || n > board::kNumbers)
-            return QStringLiteral("entry '%1' names no number").arg(entry);
-        if (parts[0] != QLatin1String(board::columnOf(n).letter))
-            return QStringLiteral("entry '%1' has the wrong letter").arg(entry);
-        if (window.board().cellColour(n - 1) != board::kPlayed)
-            return QStringLiteral("entry '%1' names a white cell").arg(entry);
-    }
-    return {};
-}
+QString invariantBroken(const frmBingo &window);
 
 } // namespace board_checks
 

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QRect>
-#include <QtGlobal>
 
 // Measuring the tiles as a person would see them: grey levels and the box of the dark content.
 namespace picture_checks {
@@ -13,23 +12,9 @@ constexpr int kInk = 128;
 constexpr int kEdge = 4;
 constexpr int kCorner = 16;
 
-inline int grey(const QImage &image, int x, int y) { return qGray(image.pixel(x, y)); }
-
-inline bool inCorner(int size, int x, int y)
-{
-    return (x < kCorner || x >= size - kCorner) && (y < kCorner || y >= size - kCorner);
-}
-
+int grey(const QImage &image, int x, int y);
+bool inCorner(int size, int x, int y);
 // The bounding box of the dark content, the outline left out; empty when there is none.
-inline QRect contentBox(const QImage &image)
-{
-    QRect box;
-    const int size = image.width();
-    for (int y = kEdge; y < size - kEdge; ++y)
-        for (int x = kEdge; x < size - kEdge; ++x)
-            if (!inCorner(size, x, y) && grey(image, x, y) < kInk)
-                box |= QRect(x, y, 1, 1);
-    return box;
-}
+QRect contentBox(const QImage &image);
 
 } // namespace picture_checks

@@ -2,8 +2,7 @@
 
 #include "caller/random_source.h"
 
-#include <QtGlobal>
-
+#include <cstdint>
 #include <deque>
 #include <initializer_list>
 #include <random>
@@ -18,21 +17,11 @@ public:
     // The draw that Get Number (span 75, low 1) turns into n.
     void pushNumber(int n) { push(drawFor(n, 1, 75)); }
     // The draw that floor(span * r + low) turns into n.
-    static float drawFor(int n, int low, int high)
-    {
-        return static_cast<float>((n - low + 0.5) / (high - low + 1));
-    }
+    static float drawFor(int n, int low, int high);
 
     void reseed() override { ++reseeds; }
-    float next() override
-    {
-        // Running out would leave a draw loop spinning: stop the test outright.
-        if (draws_.empty())
-            qFatal("the scripted draws ran out");
-        const float r = draws_.front();
-        draws_.pop_front();
-        return r;
-    }
+    // Running out would leave a draw loop spinning: stops the test outright.
+    float next() override;
     bool exhausted() const { return draws_.empty(); }
 
     int reseeds = 0;
@@ -46,7 +35,7 @@ class SeededRandom final : public RandomSource {
 public:
     explicit SeededRandom(std::uint32_t seed) : engine_(seed) {}
     void reseed() override { ++reseeds; }
-    float next() override { return static_cast<float>(engine_() >> 8) * 0x1.0p-24f; }
+    float next() override;
 
     int reseeds = 0;
 
