@@ -17,17 +17,11 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from window_design import CELL, CLEAR_BOARD, CLIENT_HEIGHT, GET_NUMBER, cell_centre, centre, px  # noqa: E402
 from xharness import XServer, poll  # noqa: E402
 
 PROGRAM = None
 CUPS_SERVER = None
-
-TWIPS_PER_PIXEL = 15
-CLIENT_HEIGHT = 584
-GET_NUMBER = (2250, 360, 2400, 735)
-CLEAR_BOARD = (120, 360, 1935, 720)
-FRAME1_LEFT, FRAME1_TOP = 135, 1350
-CELL = (735, 600)
 
 # Every call that can create, change or remove a file, and execve to see what runs.
 TRACED = ("open,openat,openat2,creat,truncate,ftruncate,mkdir,mkdirat,rename,renameat,renameat2,"
@@ -37,18 +31,6 @@ WRITE_FLAGS = ("O_WRONLY", "O_RDWR", "O_CREAT", "O_TRUNC", "O_APPEND")
 PICTURE = re.compile(r"\.(jpe?g|png)$", re.IGNORECASE)
 # pid, call, arguments, result: '1234 openat(AT_FDCWD</x>, "/a/b", O_RDONLY) = 3</a/b>'
 LINE = re.compile(r"^(\d+) +(\w+)\((.*)\) += (-?\d+)")
-
-
-def px(twips):
-    return twips // TWIPS_PER_PIXEL
-
-
-def cell_centre(i):
-    g, p = divmod(i, 15)
-    c = 0 if p < 8 else 1
-    r = p - 8 if c else p
-    return (FRAME1_LEFT + 405 + 2070 * g + 765 * c + CELL[0] // 2,
-            FRAME1_TOP + 1215 + 630 * r + CELL[1] // 2)
 
 
 def whole_calls(trace_lines):
@@ -155,13 +137,13 @@ class FileAccessTest(unittest.TestCase):
             return x.snapshot(window).rgb(*corner) == (255, 255, 0)
 
         # A session of calls: Get Number, hand calls with each button, Clear Board, more calls.
-        get_number = (GET_NUMBER[0] + GET_NUMBER[2] // 2, GET_NUMBER[1] + GET_NUMBER[3] // 2)
+        get_number = centre(GET_NUMBER)
         for _ in range(8):
             click(*get_number)
         for i, button in ((0, 1), (20, 2), (74, 3)):
             click(*cell_centre(i), button)
         self.assertTrue(poll(lambda: played(74), bool), "the hand call of 75 never showed")
-        click(CLEAR_BOARD[0] + CLEAR_BOARD[2] // 2, CLEAR_BOARD[1] + CLEAR_BOARD[3] // 2)
+        click(*centre(CLEAR_BOARD))
         self.assertTrue(poll(lambda: not played(74), bool), "Clear Board never showed")
         for _ in range(5):
             click(*get_number)

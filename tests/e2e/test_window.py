@@ -10,34 +10,14 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from window_design import (CELL, CLIENT_HEIGHT, CLIENT_WIDTH, GET_NUMBER, PLAYED_SAMPLE,  # noqa: E402
+                           UNPLAYED_SAMPLE, cell_twips, px)
 from xharness import Rect, XServer, poll  # noqa: E402
 
 PROGRAM = None
 
-# The window's design, in twips; 15 twips make a pixel and every figure here is a whole pixel.
-TWIPS_PER_PIXEL = 15
-CLIENT_WIDTH, CLIENT_HEIGHT = 926, 584
-FRAME1_LEFT, FRAME1_TOP = 135, 1350
-GET_NUMBER = (2250, 360, 2400, 735)
-CELL_WIDTH, CELL_HEIGHT = 735, 600
-PLAYED_SAMPLE = (10035, 45)  # lblNumber(75)
-UNPLAYED_SAMPLE = (10035, 675)  # lblNumber(76)
-
 YELLOW = (255, 255, 0)
 WHITE = (255, 255, 255)
-
-
-def px(twips):
-    assert twips % TWIPS_PER_PIXEL == 0, twips
-    return twips // TWIPS_PER_PIXEL
-
-
-def cell_twips(i):
-    """Top-left of board cell i (number i + 1) in the client area."""
-    g, p = divmod(i, 15)
-    c = 0 if p < 8 else 1
-    r = p - 8 if c else p
-    return FRAME1_LEFT + 405 + 2070 * g + 765 * c, FRAME1_TOP + 1215 + 630 * r
 
 
 class BingoWindowTest(unittest.TestCase):
@@ -111,7 +91,7 @@ class BingoWindowTest(unittest.TestCase):
         # The hand call fires on any button going down: the right one on 12.
         twelve = 11
         x, y = self.at(*cell_twips(twelve))
-        after_hand_call = self.press_and_see(x + px(CELL_WIDTH) // 2, y + px(CELL_HEIGHT) // 2, 3, set())
+        after_hand_call = self.press_and_see(x + px(CELL[0]) // 2, y + px(CELL[1]) // 2, 3, set())
         self.assertEqual(after_hand_call, {twelve})
 
         after_draw = self.get_number(after_hand_call)

@@ -18,6 +18,7 @@ import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import xharness  # noqa: E402
+from window_design import CELL, CLIENT_HEIGHT, GET_NUMBER, centre, px  # noqa: E402
 
 BUILD_DIR = None
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
@@ -32,10 +33,9 @@ DESKTOP_ENTRY = "usr/share/applications/bingo-caller.desktop"
 APPSTREAM_ACCEPTED = {"cid-maybe-not-rdns"}
 # A term of a manual page's list as man shows it at 80 columns: its own line, its text indented below.
 TERM = r"(?m)^ {7}(\S.*\S)\n {14}\S"
-# What the window shows at 96 dpi: the client area is 926 by 584 pixels below the menu bar.
-CLIENT_HEIGHT = 584
-GET_NUMBER_CENTRE = (150 + 160 // 2, 24 + 49 // 2)
-CELL_SIZE = (49, 40)
+# What the window shows at 96 dpi, in pixels below the menu bar.
+GET_NUMBER_CENTRE = tuple(px(t) for t in centre(GET_NUMBER))
+CELL_SIZE = (px(CELL[0]), px(CELL[1]))
 YELLOW = (255, 255, 0)
 
 
