@@ -1,0 +1,36 @@
+#include "checking/card_grid_view.h"
+
+#include "caller/board.h"
+#include "checking/card_cell.h"
+#include "checking/card_look.h"
+#include "design/fonts.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+CardGridView::CardGridView(QWidget *parent) : QWidget(parent)
+{
+    auto *grid = new QGridLayout(this);
+    grid->setSpacing(0);
+    grid->setContentsMargins(0, 0, 0, 0);
+    for (int column = 0; column < patterns::kSide; ++column) {
+        auto *letter = new QLabel(QLatin1String(board::kColumns[column].letter), this);
+        letter->setFont(fonts::font("Arial", card_look::kLetterPoints, true));
+        letter->setAlignment(Qt::AlignCenter);
+        grid->addWidget(letter, 0, column);
+        for (int row = 0; row < patterns::kSide; ++row) {
+            cells_[column][row] = new CardCell(column, this);
+            grid->addWidget(cells_[column][row], row + 1, column);
+        }
+    }
+    setAccessibleName(QStringLiteral("Card"));
+}
+
+void CardGridView::showCard(const patterns::Grid &numbers, patterns::CellMask covered, patterns::CellMask way)
+{
+    for (int column = 0; column < patterns::kSide; ++column)
+        for (int row = 0; row < patterns::kSide; ++row) {
+            const patterns::CellMask bit = patterns::cellBit(column, row);
+            cells_[column][row]->setState(numbers[column][row], covered & bit, way & bit);
+        }
+}

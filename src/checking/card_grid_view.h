@@ -1,0 +1,24 @@
+#pragma once
+
+#include "patterns/pattern.h"
+#include "patterns/verdict.h"
+
+#include <QWidget>
+
+#include <array>
+
+class CardCell;
+
+// A card as the check dialog shows it: B I N G O over a 5 x 5 grid of cells.
+class CardGridView final : public QWidget {
+    Q_OBJECT
+public:
+    explicit CardGridView(QWidget *parent = nullptr);
+
+    void showCard(const patterns::Grid &numbers, patterns::CellMask covered, patterns::CellMask way);
+
+    CardCell *cell(int column, int row) const { return cells_[column][row]; }
+
+private:
+    std::array<std::array<CardCell *, patterns::kSide>, patterns::kSide> cells_{};
+};

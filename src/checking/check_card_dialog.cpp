@@ -1,0 +1,189 @@
+#include "checking/check_card_dialog.h"
+
+#include "checking/card_grid_view.h"
+#include "checking/verdict_text.h"
+#include "design/fonts.h"
+#include "numbered/card_code.h"
+#include "patterns/verdict.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qreal kVerdictPoints = 36;
+constexpr qreal kDetailPoints = 14;
+constexpr qreal kMessagePoints = 11;
+constexpr int kMessageLines = 2;
+constexpr int kCodeFieldChars = 24;   // room for blanks a person may type
+constexpr int kSampleSet = 4821;
+constexpr int kSamplePlace = 17;
+const QColor kBingoInk{0, 100, 0};
+const QColor kNotBingoInk{150, 0, 0};
+
+void setInk(QLabel *label, const QColor &ink, bool bold = false)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, ink);
+    label->setPalette(palette);
+    QFont font = label->font();
+    font.setBold(bold);
+    label->setFont(font);
+}
+
+QString sampleCode() { return card_code::format(kSampleSet, kSamplePlace); }
+
+// The eight digits as a code is printed, for saying which code has no card.
+QString asPrinted(QStringView typed)
+{
+    QString digits;
+    for (const QChar ch : typed)
+        if (ch.isDigit())
+            digits += QChar(u'0' + ch.digitValue());
+    return digits.left(card_code::kSetDigits) + QLatin1Char('-') + digits.mid(card_code::kSetDigits);
+}
+
+QString problemText(const card_code::Reading &reading, QStringView typed)
+{
+    switch (reading.status) {
+    case card_code::Status::Empty:
+        return QStringLiteral("Type the code printed above the card, for example %1.").arg(sampleCode());
+    case card_code::Status::BadCharacter:
+        return QStringLiteral("\u201c%1\u201d is not a digit: a card code has only digits, like %2. Type it again.")
+            .arg(reading.badCharacter)
+            .arg(sampleCode());
+    case card_code::Status::WrongLength:
+        return QStringLiteral("A card code has %1 digits, like %2; this has %3. Type it again.")
+            .arg(card_code::kDigits)
+            .arg(sampleCode())
+            .arg(reading.digitCount);
+    case card_code::Status::CheckFails:
+        return QStringLiteral("No card has the code %1: a digit is wrong or two are swapped. "
+                              "Check the card and type it again.")
+            .arg(asPrinted(typed));
+    case card_code::Status::Valid:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+CheckCardDialog::CheckCardDialog(QList<qint16> calls, patterns::Pattern pattern, QWidget *parent)
+    : QDialog(parent), calls_(std::move(calls)), pattern_(std::move(pattern)), codeField_(new QLineEdit(this)),
+      checkButton_(new QPushButton(QStringLiteral("&Check"), this)), messageLabel_(new QLabel(this)),
+      cardView_(new CardGridView(this)), verdictLabel_(new QLabel(this)), detailLabel_(new QLabel(this))
+{
+    setWindowTitle(QStringLiteral("Check a Card"));
+    buildLayout();
+    connect(checkButton_, &QPushButton::clicked, this, &CheckCardDialog::check);
+    messageLabel_->setText(QStringLiteral("Type the code printed above the card and press Enter. Pattern: %1.")
+                               .arg(pattern_.name()));
+    cardView_->hide();
+    codeField_->setFocus();
+}
+
+void CheckCardDialog::buildLayout()
+{
+    codeField_->setObjectName(QStringLiteral("codeField"));
+    codeField_->setAccessibleName(QStringLiteral("Card code"));
+    codeField_->setPlaceholderText(sampleCode());
+    codeField_->setMaxLength(kCodeFieldChars);
+    codeField_->setFont(fonts::font("Arial", kDetailPoints));
+    // Enter in the field checks; Close is the only other way out.
+    checkButton_->setDefault(true);
+    messageLabel_->setWordWrap(true);
+    messageLabel_->setFont(fonts::font("Arial", kMessagePoints));
+    messageLabel_->setMinimumHeight(messageLabel_->fontMetrics().lineSpacing() * kMessageLines);
+    messageLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The dialog keeps its size whether a card shows or not.
+    QSizePolicy cardPolicy = cardView_->sizePolicy();
+    cardPolicy.setRetainSizeWhenHidden(true);
+    cardView_->setSizePolicy(cardPolicy);
+    verdictLabel_->setObjectName(QStringLiteral("verdictLabel"));
+    verdictLabel_->setFont(fonts::font("Arial", kVerdictPoints, true));
+    verdictLabel_->setAlignment(Qt::AlignCenter);
+    detailLabel_->setObjectName(QStringLiteral("detailLabel"));
+    detailLabel_->setFont(fonts::font("Arial", kDetailPoints));
+    detailLabel_->setAlignment(Qt::AlignCenter);
+    detailLabel_->setWordWrap(true);
+
+    auto *codeLabel = new QLabel(QStringLiteral("Card &code:"), this);
+    codeLabel->setBuddy(codeField_);
+    auto *codeRow = new QHBoxLayout;
+    codeRow->addWidget(codeLabel);
+    codeRow->addWidget(codeField_, 1);
+    codeRow->addWidget(checkButton_);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Only Check may answer Enter.
+    buttons->button(QDialogButtonBox::Close)->setAutoDefault(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(codeRow);
+    layout->addWidget(messageLabel_);
+    layout->addWidget(cardView_, 0, Qt::AlignHCenter);
+    layout->addWidget(verdictLabel_);
+    layout->addWidget(detailLabel_);
+    layout->addStretch(1);
+    layout->addWidget(buttons);
+    setMinimumWidth(cardView_->sizeHint().width() * 2);
+}
+
+void CheckCardDialog::setCalls(QList<qint16> calls)
+{
+    calls_ = std::move(calls);
+    showVerdict();
+}
+
+void CheckCardDialog::setPattern(patterns::Pattern pattern)
+{
+    pattern_ = std::move(pattern);
+    showVerdict();
+}
+
+void CheckCardDialog::check()
+{
+    const QString typed = codeField_->text();
+    const card_code::Reading reading = card_code::read(typed);
+    if (reading.status != card_code::Status::Valid) {
+        showProblem(problemText(reading, typed));
+    } else {
+        card_ = numbered::cardAt(reading.set, reading.place);
+        showVerdict();
+    }
+    // Typing the next code replaces this one; an arrow key keeps it for mending.
+    codeField_->setFocus();
+    codeField_->selectAll();
+}
+
+void CheckCardDialog::showProblem(const QString &text)
+{
+    card_.reset();
+    cardView_->hide();
+    verdictLabel_->clear();
+    detailLabel_->clear();
+    setInk(messageLabel_, kNotBingoInk, true);
+    messageLabel_->setText(text);
+}
+
+void CheckCardDialog::showVerdict()
+{
+    if (!card_)
+        return;
+    const patterns::Verdict verdict = patterns::judge(card_->numbers, pattern_, calls_);
+    setInk(messageLabel_, palette().color(QPalette::WindowText));
+    const QString centre = card_->freeCentre ? QStringLiteral("FREE centre") : QStringLiteral("no FREE centre");
+    messageLabel_->setText(QStringLiteral("Card %1, %2. Pattern: %3. Calls so far: %4.")
+                               .arg(card_->code, centre, pattern_.name())
+                               .arg(calls_.size()));
+    cardView_->showCard(card_->numbers, patterns::covered(card_->numbers, calls_), verdict.way);
+    cardView_->show();
+    setInk(verdictLabel_, verdict.complete ? kBingoInk : kNotBingoInk, true);
+    verdictLabel_->setText(verdict_text::headline(verdict));
+    detailLabel_->setText(verdict_text::detail(verdict, calls_));
+}

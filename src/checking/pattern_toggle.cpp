@@ -1,0 +1,86 @@
+#include "checking/pattern_toggle.h"
+
+#include "caller/board.h"
+#include "checking/card_look.h"
+#include "design/fonts.h"
+#include "patterns/pattern.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr int kCentre = patterns::kSide / 2;
+constexpr int kFocusInset = 6;
+
+} // namespace
+
+PatternToggle::PatternToggle(int column, int row, QWidget *parent)
+    : QAbstractButton(parent), column_(column), row_(row)
+{
+    setCheckable(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(sizeHint());
+    if (column == kCentre && row == kCentre)
+        setText(QStringLiteral("FREE"));
+    connect(this, &QAbstractButton::toggled, this, &PatternToggle::updateName);
+    updateName();
+}
+
+QSize PatternToggle::sizeHint() const { return {card_look::kCellSide, card_look::kCellSide}; }
+
+void PatternToggle::updateName()
+{
+    QString name = QStringLiteral("%1 row %2").arg(QLatin1String(board::kColumns[column_].letter)).arg(row_ + 1);
+    if (!text().isEmpty())
+        name += QLatin1Char(' ') + text();
+    name += isChecked() ? QStringLiteral(", in the pattern") : QStringLiteral(", not in the pattern");
+    setAccessibleName(name);
+}
+
+void PatternToggle::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), card_look::kPaper);
+    painter.setPen(QPen(card_look::kInk, 1));
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    if (isChecked()) {
+        const qreal diameter = card_look::kCellSide * card_look::kDiscShare;
+        QRectF disc(0, 0, diameter, diameter);
+        disc.moveCenter(QRectF(rect()).center());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(card_look::kDisc);
+        painter.drawEllipse(disc);
+    }
+    if (!text().isEmpty()) {
+        painter.setFont(fonts::font("Arial", card_look::kFreePoints, isChecked()));
+        painter.setPen(isChecked() ? card_look::kOnDisc : card_look::kInk);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+    if (hasFocus()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(card_look::kOutline, card_look::kFrameWidth, Qt::DotLine));
+        painter.drawRect(QRectF(rect()).adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset));
+    }
+}
+
+void PatternToggle::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+        emit moveRequested(-1, 0);
+        break;
+    case Qt::Key_Right:
+        emit moveRequested(1, 0);
+        break;
+    case Qt::Key_Up:
+        emit moveRequested(0, -1);
+        break;
+    case Qt::Key_Down:
+        emit moveRequested(0, 1);
+        break;
+    default:
+        QAbstractButton::keyPressEvent(event);
+    }
+}
