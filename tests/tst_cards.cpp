@@ -305,8 +305,10 @@ void TestCards::noPrinterKeepsTheGame()
     startGame(*window, random);
     const Game before(*window);
     bool asked = false;
-    window->cards().setPrinterFactory([&asked] {
+    Screen::MousePointerCode whileLooking = Screen::kDefault;
+    window->cards().setPrinterFactory([&asked, &whileLooking] {
         asked = true;
+        whileLooking = Screen::MousePointer();
         return std::unique_ptr<Printer>();
     });
 
@@ -315,8 +317,9 @@ void TestCards::noPrinterKeepsTheGame()
     QVERIFY(asked);
     QVERIFY(Game(*window) == before);
     QCOMPARE(popupText(), kNoPrinter);
-    QCOMPARE(Screen::MousePointer(), Screen::kDefault);
-    QVERIFY(!QGuiApplication::overrideCursor());
+    // Looking for a printer can take seconds: the hourglass shows it, and the arrow comes back.
+    QCOMPARE(whileLooking, Screen::kHourglass);
+    CHECK_ONE_ARROW();
 }
 
 QTEST_MAIN(TestCards)

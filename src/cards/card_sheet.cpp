@@ -3,25 +3,16 @@
 #include "caller/board_controls.h"
 #include "caller/draw.h"
 #include "caller/random_source.h"
-#include "cards/cups_printer.h"
-#include "cards/mouse_pointer.h"
+#include "cards/numbered_print.h"
 #include "cards/printer.h"
 #include "cards/sheet_drawing.h"
+#include "numbered/numbered_job.h"
 #include "pictures/picture_store.h"
-#include "popup/splash_message.h"
-
-#include <QDebug>
 
 namespace {
 
 constexpr int kColumnN = 2;
 constexpr int kCentreRow = 2;
-
-void tell(const char *text)
-{
-    modSplashMessage::MessageText = QString::fromLatin1(text);
-    modSplashMessage::ShowMessage();
-}
 
 } // namespace
 
@@ -70,21 +61,18 @@ bool CardSheet::printSheet(Printer &printer, quint8 FreeSpace)
 
 void CardSheet::PrintCards(quint8 FreeSpace)
 {
-    // Asked first, so that without a printer the game in progress is kept.
-    std::unique_ptr<Printer> printer = printerFactory_ ? printerFactory_() : cards::openDefaultPrinter();
-    if (!printer) {
-        tell("No Printer Found - Cards Not Printed");
-        return;
-    }
-    pressClearBoard_();
-    Screen::setMousePointer(Screen::kHourglass);
-    const bool sent = printSheet(*printer, FreeSpace);
-    if (!sent) {
-        qWarning().noquote() << "Printing failed:" << printer->errorString();
-        // Dropping the unfinished document sends nothing; no card's picks may stay on the board.
-        printer.reset();
+    const auto compose = [this, FreeSpace](Printer &printer) {
         pressClearBoard_();
-    }
-    Screen::setMousePointer(Screen::kArrow);
-    tell(sent ? "Bingo Cards Sent to Printer" : "Printing Failed - Cards Not Printed");
+        return printSheet(printer, FreeSpace);
+    };
+    // No card's picks may stay on the board.
+    print_run::run(printerFactory_, compose, pressClearBoard_);
+}
+
+void CardSheet::PrintNumberedCards(int pages, bool freeCentre)
+{
+    const auto compose = [this, pages, freeCentre](Printer &printer) {
+        return numbered_print::printPages(printer, numbered::numberedJob(pages, freeCentre, *random_));
+    };
+    print_run::run(printerFactory_, compose, [] {});
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cards/print_run.h"
+
 #include <QtGlobal>
 
 #include <functional>
@@ -9,13 +11,12 @@ class BoardControls;
 class Printer;
 class RandomSource;
 
-// The sheet of four random cards that the two print commands print, and the picker that
-// chooses its numbers with the caller's board as its memory. The board is cleared before the
-// first card and after each, so a print ends the game in progress.
+// The sheets the print commands print. The two design commands print four random cards whose
+// picker uses the caller's board as its memory: the board is cleared before the first card and
+// after each, so such a print ends the game in progress. Numbered cards never touch the board.
 class CardSheet {
 public:
-    // Gives each print its printer; null means there is no default printer.
-    using PrinterFactory = std::function<std::unique_ptr<Printer>()>;
+    using PrinterFactory = print_run::PrinterFactory;
 
     // `pressClearBoard` presses "Clear Board" in code and returns when its handler has run.
     CardSheet(BoardControls &board, std::function<void()> pressClearBoard);
@@ -27,6 +28,8 @@ public:
 
     // One sheet on the default printer, the FREE centre when FreeSpace is exactly 1.
     void PrintCards(quint8 FreeSpace);
+    // A job of numbered cards, four a page, as one document; the game in progress is kept.
+    void PrintNumberedCards(int pages, bool freeCentre);
     // Picks CardNumber from RangeLow..RangeHigh, drawing again while its cell is played.
     void PickCardNumber();
 

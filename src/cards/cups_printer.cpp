@@ -1,5 +1,7 @@
 #include "cards/cups_printer.h"
 
+#include "design/layout.h"
+
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
@@ -122,7 +124,7 @@ public:
     {
         // The printer's own font until the page sets a size.
         font_.setFamily(QStringLiteral("Arial"));
-        font_.setPointSizeF(12);
+        font_.setPointSizeF(layout::sheet::kPrinterPoints);
     }
 
     ~CupsPrinter() override
@@ -174,6 +176,16 @@ public:
         if (!open())
             return false;
         return newLine();
+    }
+
+    bool newPage() override
+    {
+        if (!open())
+            return false;
+        if (!writer_->newPage())
+            return fail(QStringLiteral("a new page could not be started"));
+        current_ = QPointF();
+        return true;
     }
 
     bool endDocument() override

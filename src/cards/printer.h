@@ -21,6 +21,8 @@ public:
     virtual bool printLine(const QString &text) = 0;
     // Only moves the text position down one line of the current font.
     virtual bool printEmptyLine() = 0;
+    // Finishes the page and starts the next one; the text position goes back to the top-left.
+    virtual bool newPage() = 0;
     // Finishes the page and hands the document over; true only once it has been accepted.
     virtual bool endDocument() = 0;
 

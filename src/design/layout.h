@@ -78,6 +78,12 @@ constexpr float kFooterGap = 200;
 constexpr float kFooterY = kCardOrigins[3].y + kCardHeight + kFooterGap;
 constexpr float kFooterX = 3400;
 constexpr float kFooterPoints = 24;
+// The printer's own font size when a document starts; the empty line above the footer takes its height.
+constexpr float kPrinterPoints = 12;
+// A numbered card's code: left-aligned over the card, its line's top this far above the header row,
+// in the gap the layout leaves there (400 twips above each row of cards).
+constexpr float kCodeRise = 300;
+constexpr float kCodePoints = 11;
 } // namespace sheet
 
 } // namespace layout

@@ -10,7 +10,7 @@
 
 // One printer operation as the print run issued it.
 struct PrinterOp {
-    enum Kind { DrawPicture, SetCurrentX, SetCurrentY, SetFontSize, PrintLine, PrintEmptyLine, EndDocument };
+    enum Kind { DrawPicture, SetCurrentX, SetCurrentY, SetFontSize, PrintLine, PrintEmptyLine, NewPage, EndDocument };
     Kind kind = EndDocument;
     qint16 picture = -1;
     QRectF place;        // DrawPicture
@@ -64,6 +64,7 @@ public:
     bool setFontSize(float points) override { return take(PrinterOp::of(PrinterOp::SetFontSize, points)); }
     bool printLine(const QString &text) override { return take(PrinterOp::of(PrinterOp::PrintLine, 0, text)); }
     bool printEmptyLine() override { return take(PrinterOp::of(PrinterOp::PrintEmptyLine)); }
+    bool newPage() override { return take(PrinterOp::of(PrinterOp::NewPage)); }
     bool endDocument() override { return take(PrinterOp::of(PrinterOp::EndDocument)); }
 
 private:
