@@ -77,8 +77,8 @@ const char kPpd[] = R"PPD(*PPD-Adobe: "4.3"
 PrivateCups::PrivateCups() : dir_(QDir::tempPath() + QStringLiteral("/bingo-cups-XXXXXX"))
 {
     cupsd_.setProcessChannelMode(QProcess::MergedChannels);
-    // A test that crashes must not leave its scheduler running.
-    cupsd_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    // A test that crashes must not leave its scheduler running, even while it is paused.
+    cupsd_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
 PrivateCups::~PrivateCups() { stop(); }
@@ -173,6 +173,7 @@ void PrivateCups::stop()
 {
     if (cupsd_.state() == QProcess::NotRunning)
         return;
+    resume();
     cupsd_.terminate();
     if (!cupsd_.waitForFinished(15000)) {
         cupsd_.kill();
@@ -180,6 +181,18 @@ void PrivateCups::stop()
     }
     // A socket file left behind would still look like a scheduler to libcups.
     QFile::remove(socketPath());
+}
+
+void PrivateCups::pause()
+{
+    if (cupsd_.state() == QProcess::Running && ::kill(static_cast<pid_t>(cupsd_.processId()), SIGSTOP) == 0)
+        paused_ = true;
+}
+
+void PrivateCups::resume()
+{
+    if (paused_ && ::kill(static_cast<pid_t>(cupsd_.processId()), SIGCONT) == 0)
+        paused_ = false;
 }
 
 bool PrivateCups::run(const QString &name, const QStringList &arguments)

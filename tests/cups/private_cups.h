@@ -28,6 +28,11 @@ public:
     void stop();
     bool isRunning() const { return cupsd_.state() == QProcess::Running; }
 
+    // Stops the scheduler where it stands (SIGSTOP): it keeps its socket and takes
+    // connections, but answers nothing until it is resumed.
+    void pause();
+    void resume();
+
     // A queue that takes jobs and holds them, paused, exactly as they were submitted.
     bool addHoldingQueue(const QString &name);
     // A queue that refuses every job with `reason`.
@@ -50,4 +55,5 @@ private:
     QTemporaryDir dir_;
     QProcess cupsd_;
     QString diagnostics_;
+    bool paused_ = false;
 };
