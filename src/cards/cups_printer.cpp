@@ -1,5 +1,7 @@
 #include "cards/cups_printer.h"
 
+#include "design/layout.h"
+
 #include <QBuffer>
 #include <QDeadlineTimer>
 #include <QDebug>
@@ -22,6 +24,7 @@ namespace {
 
 // One device unit of the page is one twip.
 constexpr int kTwipsPerInch = 1440;
+constexpr qreal kTwipsPerPoint = 20;
 // The printer's own font, until the page sets a size.
 const char kPrinterFace[] = "Arial";
 constexpr qreal kPrinterPoints = 12;
@@ -150,6 +153,37 @@ QFont printerFont(qreal points)
     return font;
 }
 
+// What the card sheet covers, in twips from the top-left corner of the printable area: the
+// cards, and below the footer's text position an empty line in the printer's own font and
+// the footer's line. The footer is narrower than the cards.
+QSizeF sheetExtent(const QPaintDevice *page)
+{
+    namespace sheet = layout::sheet;
+    // A card's number grid is square, with the header row above it.
+    constexpr float kCardWidth = sheet::kRows * sheet::kPictureSize;
+    constexpr float kCardHeight = (sheet::kRows + 1) * sheet::kPictureSize;
+    float right = 0;
+    float bottom = 0;
+    for (const sheet::Point &origin : sheet::kCardOrigins) {
+        right = std::max(right, origin.x + kCardWidth);
+        bottom = std::max(bottom, origin.y + kCardHeight);
+    }
+    const qreal lines = QFontMetricsF(printerFont(kPrinterPoints), page).height()
+                        + QFontMetricsF(printerFont(sheet::kFooterPoints), page).height();
+    return QSizeF(right, bottom + sheet::kFooterGap + lines);
+}
+
+// The printable area in twips.
+QSizeF printableArea(const QPageLayout &paper) { return paper.paintRect(QPageLayout::Point).size() * kTwipsPerPoint; }
+
+// Full size where the sheet fits the printable area; otherwise smaller, the same across and down.
+qreal fitScale(const QPageLayout &paper, const QPaintDevice *page)
+{
+    const QSizeF area = printableArea(paper);
+    const QSizeF sheet = sheetExtent(page);
+    return std::min({1.0, area.width() / sheet.width(), area.height() / sheet.height()});
+}
+
 // Builds the page with Qt in memory and hands the finished PDF to CUPS, on a job created
 // before the page is begun. Every wait on the scheduler ends by the print's deadlines.
 class CupsPrinter final : public Printer {
@@ -198,8 +232,10 @@ public:
     {
         if (!open())
             return false;
+        const QRectF place(x, y, width, height);
         // The whole image, untouched: the PDF writer then embeds each picture once however often it is drawn.
-        painter_.drawImage(QRectF(x, y, width, height), picture);
+        painter_.drawImage(place, picture);
+        drawn_ |= place;
         return true;
     }
 
@@ -228,6 +264,8 @@ public:
         painter_.setFont(font_);
         // The text position is the top of the line, as on the screen.
         painter_.drawText(QPointF(current_.x(), current_.y() + painter_.fontMetrics().ascent()), text);
+        const QFontMetricsF line(font_, writer_.get());
+        drawn_ |= QRectF(current_, QSizeF(line.horizontalAdvance(text), line.height()));
         return newLine();
     }
 
@@ -242,9 +280,10 @@ public:
     {
         if (!open())
             return false;
+        const bool fits = fitsPaper();
         if (!painter_.end())
             return fail(QStringLiteral("the page could not be finished"));
-        const bool sent = submit();
+        const bool sent = fits ? submit() : fail(QStringLiteral("the page does not fit the paper's printable area"));
         disconnect();
         cancelJob();
         return sent;
@@ -283,6 +322,9 @@ private:
         if (!painter_.begin(writer_.get()))
             return fail(QStringLiteral("the page could not be started"));
         painter_.setRenderHint(QPainter::SmoothPixmapTransform);
+        // From the top-left corner of the printable area, which is the page's origin.
+        scale_ = fitScale(paper_, writer_.get());
+        painter_.scale(scale_, scale_);
         return true;
     }
 
@@ -290,6 +332,14 @@ private:
     {
         current_ = QPointF(0, current_.y() + QFontMetricsF(font_, writer_.get()).height());
         return true;
+    }
+
+    // Whatever the sheet holds, nothing drawn may fall off the printable area.
+    bool fitsPaper() const
+    {
+        // Half a twip for rounding.
+        const QRectF area(QPointF(-0.5, -0.5), printableArea(paper_) / scale_ + QSizeF(1, 1));
+        return drawn_.isNull() || area.contains(drawn_);
     }
 
     // The document in one Send-Document on the job, so the spooler's answer to each step is known.
@@ -343,6 +393,8 @@ private:
     QBuffer buffer_;
     std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;
+    qreal scale_ = 1;
+    QRectF drawn_;
     QFont font_;
     QPointF current_;
 };

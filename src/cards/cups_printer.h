@@ -14,7 +14,8 @@ inline constexpr std::chrono::milliseconds kAnswerBudget{7000};
 inline constexpr std::chrono::milliseconds kCancelBudget{8000};
 
 // The system's default CUPS destination, with a job already created on it for one page on
-// the destination's default paper.
+// the destination's default paper. The card sheet is scaled down evenly when it does not fit
+// the paper's printable area.
 // Null when libcups cannot be loaded, the scheduler cannot be reached or does not answer
 // within kAnswerBudget, or there is no default destination. When the destination refuses
 // the job, every operation of the printer fails with the reason it gave.
