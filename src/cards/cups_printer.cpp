@@ -3,6 +3,8 @@
 #include "design/layout.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
+#include <QDebug>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLibrary>
@@ -14,12 +16,21 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
+
 namespace cards {
 
 namespace {
 
 // One device unit of the page is one twip.
 constexpr int kTwipsPerInch = 1440;
+constexpr qreal kTwipsPerPoint = 20;
+// The printer's own font, until the page sets a size.
+const char kPrinterFace[] = "Arial";
+constexpr qreal kPrinterPoints = layout::sheet::kPrinterPoints;
+// While libcups waits for the scheduler it asks this often, in seconds, whether to go on.
+constexpr double kWaitSlice = 0.1;
+const char kTitle[] = "Bingo Cards";
 
 // libcups is loaded on the first print rather than linked: linked, the loader maps it at
 // start-up with its TLS and Kerberos libraries, megabytes and milliseconds before anyone
@@ -42,6 +53,7 @@ struct CupsApi {
     decltype(&::cupsWriteRequestData) writeRequestData;
     decltype(&::httpClose) httpClose;
     decltype(&::httpConnect2) httpConnect2;
+    decltype(&::httpSetTimeout) httpSetTimeout;
     decltype(&::ippPort) ippPort;
 };
 
@@ -77,6 +89,7 @@ const CupsApi *loadCups()
             && resolve(library, api.writeRequestData, "cupsWriteRequestData")
             && resolve(library, api.httpClose, "httpClose")
             && resolve(library, api.httpConnect2, "httpConnect2")
+            && resolve(library, api.httpSetTimeout, "httpSetTimeout")
             && resolve(library, api.ippPort, "ippPort");
         return complete ? &api : nullptr;
     }();
@@ -85,18 +98,42 @@ const CupsApi *loadCups()
 
 QString lastCupsError(const CupsApi &cups) { return QString::fromUtf8(cups.lastErrorString()); }
 
+QString noAnswer()
+{
+    return QStringLiteral("the printing system did not answer within %1 seconds")
+        .arg(std::chrono::duration<double>(kAnswerBudget).count());
+}
+
+// libcups asks this after each slice of waiting on the scheduler; nonzero waits on.
+int keepWaiting(http_t *, void *deadline)
+{
+    return static_cast<const QDeadlineTimer *>(deadline)->hasExpired() ? 0 : 1;
+}
+
+// A connection of our own to the scheduler that holds the default destination. Neither the
+// connecting nor any later wait on it outlasts `deadline`, which must outlive the connection.
+http_t *connectScheduler(const CupsApi &cups, QDeadlineTimer *deadline)
+{
+    const qint64 left = deadline->remainingTime();
+    if (left <= 0)
+        return nullptr;
+    http_t *http = cups.httpConnect2(cups.server(), cups.ippPort(), nullptr, AF_UNSPEC, cups.encryption(), 1,
+                                     static_cast<int>(left), nullptr);
+    if (http)
+        cups.httpSetTimeout(http, kWaitSlice, keepWaiting, deadline);
+    return http;
+}
+
 // CUPS gives lengths in hundredths of a millimetre.
 qreal points(int hundredthsOfMm) { return hundredthsOfMm * 72.0 / 2540.0; }
 
 // The destination's default paper and its printable area; without an answer from
 // CUPS, the locale's usual paper with quarter-inch margins.
-QPageLayout defaultPaper(const CupsApi &cups, http_t *http, cups_dest_t *dest)
+QPageLayout defaultPaper(const CupsApi &cups, http_t *http, cups_dest_t *dest, cups_dinfo_t *info)
 {
     cups_size_t size{};
-    cups_dinfo_t *info = cups.copyDestInfo(http, dest);
     const bool known = info && cups.getDestMediaDefault(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size)
                        && size.width > 0 && size.length > 0;
-    cups.freeDestInfo(info);
     if (!known) {
         const bool letter = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
         return QPageLayout(QPageSize(letter ? QPageSize::Letter : QPageSize::A4), QPageLayout::Portrait,
@@ -109,37 +146,91 @@ QPageLayout defaultPaper(const CupsApi &cups, http_t *http, cups_dest_t *dest)
                        QPageLayout::Point);
 }
 
-// A connection of our own to the scheduler that holds the default destination.
-http_t *connectScheduler(const CupsApi &cups)
+QFont printerFont(qreal points)
 {
-    return cups.httpConnect2(cups.server(), cups.ippPort(), nullptr, AF_UNSPEC, cups.encryption(), 1, 30000,
-                             nullptr);
+    QFont font(QString::fromLatin1(kPrinterFace));
+    font.setPointSizeF(points);
+    return font;
 }
 
-// Builds the page with Qt in memory and hands the finished PDF to CUPS.
+// What the card sheet covers, in twips from the top-left corner of the printable area: the
+// cards, and below the footer's text position an empty line in the printer's own font and
+// the footer's line. The footer is narrower than the cards.
+QSizeF sheetExtent(const QPaintDevice *page)
+{
+    namespace sheet = layout::sheet;
+    constexpr float kCardWidth = sheet::kRows * sheet::kStep;
+    float right = 0;
+    for (const sheet::Point &origin : sheet::kCardOrigins)
+        right = std::max(right, origin.x + kCardWidth);
+    const qreal lines = QFontMetricsF(printerFont(kPrinterPoints), page).height()
+                        + QFontMetricsF(printerFont(sheet::kFooterPoints), page).height();
+    return QSizeF(right, sheet::kFooterY + lines);
+}
+
+// The printable area in twips.
+QSizeF printableArea(const QPageLayout &paper) { return paper.paintRect(QPageLayout::Point).size() * kTwipsPerPoint; }
+
+// Full size where the sheet fits the printable area; otherwise smaller, the same across and down.
+qreal fitScale(const QPageLayout &paper, const QPaintDevice *page)
+{
+    const QSizeF area = printableArea(paper);
+    const QSizeF sheet = sheetExtent(page);
+    return std::min({1.0, area.width() / sheet.width(), area.height() / sheet.height()});
+}
+
+// Builds the page with Qt in memory and hands the finished PDF to CUPS, on a job created
+// before the page is begun. Every wait on the scheduler ends by the print's deadlines.
 class CupsPrinter final : public Printer {
 public:
-    CupsPrinter(const CupsApi &cups, cups_dest_t *dest, const QPageLayout &paper)
-        : cups_(cups), dest_(dest), paper_(paper)
+    CupsPrinter(const CupsApi &cups, QDeadlineTimer answerBy, QDeadlineTimer cancelBy)
+        : cups_(cups), answerBy_(answerBy), cancelBy_(cancelBy), font_(printerFont(kPrinterPoints))
     {
-        // The printer's own font until the page sets a size.
-        font_.setFamily(QStringLiteral("Arial"));
-        font_.setPointSizeF(layout::sheet::kPrinterPoints);
     }
 
     ~CupsPrinter() override
     {
         if (painter_.isActive())
             painter_.end();
-        cups_.freeDests(1, dest_);
+        disconnect();
+        // Nothing was sent: the job must not wait in the queue for its document.
+        cancelJob();
+        if (info_)
+            cups_.freeDestInfo(info_);
+        if (dest_)
+            cups_.freeDests(1, dest_);
+    }
+
+    // Finds the default destination and its paper, and creates the job; false, with the
+    // reason, when no printer was found in time. A destination that refuses the job still
+    // makes a printer: its every operation then fails with the destination's reason.
+    bool createJob()
+    {
+        if (!findDestination())
+            return false;
+        cups_option_t *options = nullptr;
+        // The page is laid out to size on the destination's own paper.
+        const int optionCount = cups_.addOption("print-scaling", "none", 0, &options);
+        const ipp_status_t created =
+            cups_.createDestJob(http_, dest_, info_, &job_, kTitle, optionCount, options);
+        cups_.freeOptions(optionCount, options);
+        if (created <= IPP_STATUS_OK_EVENTS_COMPLETE && job_ > 0)
+            return true;
+        job_ = 0;
+        if (answerBy_.hasExpired())
+            return fail(noAnswer());
+        refusal_ = lastCupsError(cups_);
+        return true;
     }
 
     bool drawPicture(qint16, const QImage &picture, float x, float y, float width, float height) override
     {
         if (!open())
             return false;
+        const QRectF place(x, y, width, height);
         // The whole image, untouched: the PDF writer then embeds each picture once however often it is drawn.
-        painter_.drawImage(QRectF(x, y, width, height), picture);
+        painter_.drawImage(place, picture);
+        drawn_ |= place;
         return true;
     }
 
@@ -168,6 +259,8 @@ public:
         painter_.setFont(font_);
         // The text position is the top of the line, as on the screen.
         painter_.drawText(QPointF(current_.x(), current_.y() + painter_.fontMetrics().ascent()), text);
+        const QFontMetricsF line(font_, writer_.get());
+        drawn_ |= QRectF(current_, QSizeF(line.horizontalAdvance(text), line.height()));
         return newLine();
     }
 
@@ -192,27 +285,51 @@ public:
     {
         if (!open())
             return false;
+        const bool fits = fitsPaper();
         if (!painter_.end())
             return fail(QStringLiteral("the page could not be finished"));
-        return submit(pdf_);
+        const bool sent = fits ? submit() : fail(QStringLiteral("the page does not fit the paper's printable area"));
+        disconnect();
+        cancelJob();
+        return sent;
     }
 
 private:
+    bool findDestination()
+    {
+        http_ = connectScheduler(cups_, &answerBy_);
+        if (!http_)
+            return fail(answerBy_.hasExpired() ? noAnswer() : QStringLiteral("the printing system cannot be reached"));
+        dest_ = cups_.getNamedDest(http_, nullptr, nullptr);
+        if (!dest_)
+            return fail(answerBy_.hasExpired() ? noAnswer() : lastCupsError(cups_));
+        info_ = cups_.copyDestInfo(http_, dest_);
+        if (answerBy_.hasExpired())
+            return fail(noAnswer());
+        paper_ = defaultPaper(cups_, http_, dest_, info_);
+        return true;
+    }
+
     bool open()
     {
+        if (!refusal_.isEmpty())
+            return fail(refusal_);
         if (writer_)
             return painter_.isActive() || fail(QStringLiteral("the document is closed"));
         buffer_.setBuffer(&pdf_);
         buffer_.open(QIODevice::WriteOnly);
         writer_ = std::make_unique<QPdfWriter>(&buffer_);
         writer_->setCreator(QStringLiteral("Bingo Caller"));
-        writer_->setTitle(QStringLiteral("Bingo Cards"));
+        writer_->setTitle(QString::fromLatin1(kTitle));
         writer_->setResolution(kTwipsPerInch);
         if (!writer_->setPageLayout(paper_))
             return fail(QStringLiteral("the default paper cannot be used"));
         if (!painter_.begin(writer_.get()))
             return fail(QStringLiteral("the page could not be started"));
         painter_.setRenderHint(QPainter::SmoothPixmapTransform);
+        // From the top-left corner of the printable area, which is the page's origin.
+        scale_ = fitScale(paper_, writer_.get());
+        painter_.scale(scale_, scale_);
         return true;
     }
 
@@ -222,60 +339,67 @@ private:
         return true;
     }
 
-    // Create-Job, then the document in one Send-Document, so the spooler's answer
-    // to each step is known. A job that does not complete is cancelled.
-    bool submit(const QByteArray &pdf)
+    // Whatever the sheet holds, nothing drawn may fall off the printable area.
+    bool fitsPaper() const
     {
-        http_t *http = connectScheduler(cups_);
-        if (!http)
-            return fail(lastCupsError(cups_));
-        cups_dinfo_t *info = cups_.copyDestInfo(http, dest_);
-        cups_option_t *options = nullptr;
-        int optionCount = 0;
-        // The page is laid out to size on the destination's own paper.
-        optionCount = cups_.addOption("print-scaling", "none", optionCount, &options);
-        int job = 0;
-        const ipp_status_t created =
-            cups_.createDestJob(http, dest_, info, &job, "Bingo Cards", optionCount, options);
-        cups_.freeOptions(optionCount, options);
-        bool sent = false;
-        if (created > IPP_STATUS_OK_EVENTS_COMPLETE || job <= 0) {
-            fail(lastCupsError(cups_));
-        } else if (cups_.startDestDocument(http, dest_, info, job, "Bingo Cards", CUPS_FORMAT_PDF, 0, nullptr, 1)
-                   != HTTP_STATUS_CONTINUE) {
-            fail(lastCupsError(cups_));
-        } else if (cups_.writeRequestData(http, pdf.constData(), static_cast<size_t>(pdf.size()))
-                   != HTTP_STATUS_CONTINUE) {
-            fail(lastCupsError(cups_));
-            cups_.finishDestDocument(http, dest_, info);
-        } else if (cups_.finishDestDocument(http, dest_, info) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-            fail(lastCupsError(cups_));
-        } else {
-            sent = true;
-        }
-        cups_.freeDestInfo(info);
-        cups_.httpClose(http);
-        if (!sent && job > 0)
-            cancel(job);
-        return sent;
+        // Half a twip for rounding.
+        const QRectF area(QPointF(-0.5, -0.5), printableArea(paper_) / scale_ + QSizeF(1, 1));
+        return drawn_.isNull() || area.contains(drawn_);
     }
 
-    // On a fresh connection: the one the job went over may be broken.
-    void cancel(int job)
+    // The document in one Send-Document on the job, so the spooler's answer to each step is known.
+    bool submit()
     {
-        if (http_t *http = connectScheduler(cups_)) {
-            cups_.cancelDestJob(http, dest_, job);
+        if (answerBy_.hasExpired())
+            return fail(noAnswer());
+        const bool sent =
+            cups_.startDestDocument(http_, dest_, info_, job_, kTitle, CUPS_FORMAT_PDF, 0, nullptr, 1)
+                == HTTP_STATUS_CONTINUE
+            && cups_.writeRequestData(http_, pdf_.constData(), static_cast<size_t>(pdf_.size()))
+                   == HTTP_STATUS_CONTINUE
+            && cups_.finishDestDocument(http_, dest_, info_) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+        if (!sent)
+            return fail(answerBy_.hasExpired() ? noAnswer() : lastCupsError(cups_));
+        job_ = 0;
+        return true;
+    }
+
+    void disconnect()
+    {
+        cups_.httpClose(http_);
+        http_ = nullptr;
+    }
+
+    // A job that is still open, on a fresh connection: the one the job went over may be
+    // stuck in the middle of a request. A scheduler that does not answer in time drops the
+    // request once it wakes; it then ends the job itself, unprinted, as one left without its
+    // document.
+    void cancelJob()
+    {
+        if (job_ <= 0)
+            return;
+        if (http_t *http = connectScheduler(cups_, &cancelBy_)) {
+            cups_.cancelDestJob(http, dest_, job_);
             cups_.httpClose(http);
         }
+        job_ = 0;
     }
 
     const CupsApi &cups_;
-    cups_dest_t *dest_;
+    QDeadlineTimer answerBy_;
+    QDeadlineTimer cancelBy_;
+    http_t *http_ = nullptr;
+    cups_dest_t *dest_ = nullptr;
+    cups_dinfo_t *info_ = nullptr;
+    int job_ = 0;
+    QString refusal_;
     QPageLayout paper_;
     QByteArray pdf_;
     QBuffer buffer_;
     std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;
+    qreal scale_ = 1;
+    QRectF drawn_;
     QFont font_;
     QPointF current_;
 };
@@ -284,18 +408,19 @@ private:
 
 std::unique_ptr<Printer> openDefaultPrinter()
 {
-    // Without libcups there is no printer to find.
+    // The print's time with the scheduler counts from here, loading libcups included.
+    const QDeadlineTimer answerBy(kAnswerBudget, Qt::PreciseTimer);
+    const QDeadlineTimer cancelBy(kCancelBudget, Qt::PreciseTimer);
     const CupsApi *cups = loadCups();
-    if (!cups)
+    if (!cups) {
+        qWarning("No printer found: libcups cannot be loaded");
         return nullptr;
-    http_t *http = connectScheduler(*cups);
-    if (!http)
+    }
+    auto printer = std::make_unique<CupsPrinter>(*cups, answerBy, cancelBy);
+    if (!printer->createJob()) {
+        qWarning().noquote() << "No printer found:" << printer->errorString();
         return nullptr;
-    cups_dest_t *dest = cups->getNamedDest(http, nullptr, nullptr);
-    std::unique_ptr<Printer> printer;
-    if (dest)
-        printer = std::make_unique<CupsPrinter>(*cups, dest, defaultPaper(*cups, http, dest));
-    cups->httpClose(http);
+    }
     return printer;
 }
 

@@ -30,55 +30,59 @@ bool writeFile(const QString &path, const QByteArray &text)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
 }
 
-// Letter paper; the printable area runs from (20, 18) to (592, 770) points from the
-// bottom-left, so the margins are 20 left, 22 top, 20 right and 18 bottom.
-const char kPpd[] = R"PPD(*PPD-Adobe: "4.3"
-*FormatVersion: "4.3"
-*FileVersion: "1.0"
-*LanguageVersion: English
-*LanguageEncoding: ISOLatin1
-*PCFileName: "TESTQ.PPD"
-*Manufacturer: "Test"
-*Product: "(Test Queue)"
-*ModelName: "Test Queue"
-*ShortNickName: "Test Queue"
-*NickName: "Test Queue"
-*PSVersion: "(3010.000) 0"
-*LanguageLevel: "3"
-*ColorDevice: True
-*DefaultColorSpace: RGB
-*FileSystem: False
-*Throughput: "1"
-*LandscapeOrientation: Plus90
-*TTRasterizer: Type42
-*cupsFilter2: "application/pdf application/pdf 0 -"
-*OpenUI *PageSize/Media Size: PickOne
-*OrderDependency: 10 AnySetup *PageSize
-*DefaultPageSize: Letter
-*PageSize Letter/US Letter: "<</PageSize[612 792]>>setpagedevice"
-*PageSize A4/A4: "<</PageSize[595 842]>>setpagedevice"
-*CloseUI: *PageSize
-*OpenUI *PageRegion: PickOne
-*OrderDependency: 10 AnySetup *PageRegion
-*DefaultPageRegion: Letter
-*PageRegion Letter/US Letter: "<</PageSize[612 792]>>setpagedevice"
-*PageRegion A4/A4: "<</PageSize[595 842]>>setpagedevice"
-*CloseUI: *PageRegion
-*DefaultImageableArea: Letter
-*ImageableArea Letter/US Letter: "20 18 592 770"
-*ImageableArea A4/A4: "18 18 577 824"
-*DefaultPaperDimension: Letter
-*PaperDimension Letter/US Letter: "612 792"
-*PaperDimension A4/A4: "595 842"
-)PPD";
+// A PPD with one paper size, which is therefore the queue's default. PPDs give the
+// printable area from the bottom-left corner of the paper.
+QByteArray ppd(const PrivateCups::Paper &paper)
+{
+    const QByteArray name = paper.name.toLatin1();
+    const QByteArray size = QByteArray::number(paper.width) + ' ' + QByteArray::number(paper.height);
+    const QByteArray area = QByteArray::number(paper.left) + ' ' + QByteArray::number(paper.bottom) + ' '
+                            + QByteArray::number(paper.width - paper.right) + ' '
+                            + QByteArray::number(paper.height - paper.top);
+    const QByteArray setSize = "\"<</PageSize[" + size + "]>>setpagedevice\"";
+    return "*PPD-Adobe: \"4.3\"\n"
+           "*FormatVersion: \"4.3\"\n"
+           "*FileVersion: \"1.0\"\n"
+           "*LanguageVersion: English\n"
+           "*LanguageEncoding: ISOLatin1\n"
+           "*PCFileName: \"TESTQ.PPD\"\n"
+           "*Manufacturer: \"Test\"\n"
+           "*Product: \"(Test Queue)\"\n"
+           "*ModelName: \"Test Queue\"\n"
+           "*ShortNickName: \"Test Queue\"\n"
+           "*NickName: \"Test Queue\"\n"
+           "*PSVersion: \"(3010.000) 0\"\n"
+           "*LanguageLevel: \"3\"\n"
+           "*ColorDevice: True\n"
+           "*DefaultColorSpace: RGB\n"
+           "*FileSystem: False\n"
+           "*Throughput: \"1\"\n"
+           "*LandscapeOrientation: Plus90\n"
+           "*TTRasterizer: Type42\n"
+           "*cupsFilter2: \"application/pdf application/pdf 0 -\"\n"
+           "*OpenUI *PageSize/Media Size: PickOne\n"
+           "*OrderDependency: 10 AnySetup *PageSize\n"
+           "*DefaultPageSize: " + name + "\n"
+           "*PageSize " + name + ": " + setSize + "\n"
+           "*CloseUI: *PageSize\n"
+           "*OpenUI *PageRegion: PickOne\n"
+           "*OrderDependency: 10 AnySetup *PageRegion\n"
+           "*DefaultPageRegion: " + name + "\n"
+           "*PageRegion " + name + ": " + setSize + "\n"
+           "*CloseUI: *PageRegion\n"
+           "*DefaultImageableArea: " + name + "\n"
+           "*ImageableArea " + name + ": \"" + area + "\"\n"
+           "*DefaultPaperDimension: " + name + "\n"
+           "*PaperDimension " + name + ": \"" + size + "\"\n";
+}
 
 } // namespace
 
 PrivateCups::PrivateCups() : dir_(QDir::tempPath() + QStringLiteral("/bingo-cups-XXXXXX"))
 {
     cupsd_.setProcessChannelMode(QProcess::MergedChannels);
-    // A test that crashes must not leave its scheduler running.
-    cupsd_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    // A test that crashes must not leave its scheduler running, even while it is paused.
+    cupsd_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
 PrivateCups::~PrivateCups() { stop(); }
@@ -128,8 +132,7 @@ bool PrivateCups::start()
                                  "PageLog " + root + "/log/page_log\n"
                                  "Printcap " + root + "/printcap\n";
     if (!writeFile(path(QStringLiteral("cupsd.conf")), cupsdConf)
-        || !writeFile(path(QStringLiteral("cups-files.conf")), filesConf)
-        || !writeFile(path(QStringLiteral("test-queue.ppd")), kPpd)) {
+        || !writeFile(path(QStringLiteral("cups-files.conf")), filesConf)) {
         diagnostics_ = QStringLiteral("cannot write the scheduler's configuration");
         return false;
     }
@@ -173,6 +176,7 @@ void PrivateCups::stop()
 {
     if (cupsd_.state() == QProcess::NotRunning)
         return;
+    resume();
     cupsd_.terminate();
     if (!cupsd_.waitForFinished(15000)) {
         cupsd_.kill();
@@ -180,6 +184,18 @@ void PrivateCups::stop()
     }
     // A socket file left behind would still look like a scheduler to libcups.
     QFile::remove(socketPath());
+}
+
+void PrivateCups::pause()
+{
+    if (cupsd_.state() == QProcess::Running && ::kill(static_cast<pid_t>(cupsd_.processId()), SIGSTOP) == 0)
+        paused_ = true;
+}
+
+void PrivateCups::resume()
+{
+    if (paused_ && ::kill(static_cast<pid_t>(cupsd_.processId()), SIGCONT) == 0)
+        paused_ = false;
 }
 
 bool PrivateCups::run(const QString &name, const QStringList &arguments)
@@ -202,21 +218,25 @@ bool PrivateCups::run(const QString &name, const QStringList &arguments)
     return ok;
 }
 
-bool PrivateCups::addQueue(const QString &name)
+bool PrivateCups::addQueue(const QString &name, const Paper &paper)
 {
+    const QString ppdFile = path(name + QStringLiteral(".ppd"));
+    if (!writeFile(ppdFile, ppd(paper))) {
+        diagnostics_ = QStringLiteral("cannot write the PPD of ") + name;
+        return false;
+    }
     return run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
-                                           QStringLiteral("file:///dev/null"), QStringLiteral("-P"),
-                                           path(QStringLiteral("test-queue.ppd"))});
+                                           QStringLiteral("file:///dev/null"), QStringLiteral("-P"), ppdFile});
 }
 
-bool PrivateCups::addHoldingQueue(const QString &name)
+bool PrivateCups::addHoldingQueue(const QString &name, const Paper &paper)
 {
-    return addQueue(name) && run(QStringLiteral("cupsdisable"), {name});
+    return addQueue(name, paper) && run(QStringLiteral("cupsdisable"), {name});
 }
 
 bool PrivateCups::addRefusingQueue(const QString &name, const QString &reason)
 {
-    return addQueue(name) && run(QStringLiteral("cupsreject"), {QStringLiteral("-r"), reason, name});
+    return addQueue(name, kLetter) && run(QStringLiteral("cupsreject"), {QStringLiteral("-r"), reason, name});
 }
 
 bool PrivateCups::setDefault(const QString &name)

@@ -7,13 +7,22 @@
 
 // A CUPS scheduler of the test's own: cupsd on a Unix socket in a temporary folder,
 // with its own configuration, spool, cache, state and logs, and no network port. It
-// never reads or writes the machine's CUPS set-up. Queues get a small PPD with Letter
-// paper and uneven margins, so that a page placed against the wrong corner shows.
+// never reads or writes the machine's CUPS set-up. Each queue has a small PPD with one
+// paper size; the usual one is Letter with uneven margins, so that a page placed against
+// the wrong corner shows.
 class PrivateCups {
 public:
-    // Paper and printable area of the queues, in points (from the PPD's ImageableArea).
-    static constexpr double kPaperWidth = 612, kPaperHeight = 792;
-    static constexpr double kMarginLeft = 20, kMarginTop = 22;
+    // A paper and its printable area, in points: the paper's size and its margins.
+    struct Paper {
+        QString name;   // the PPD's name for the size
+        double width;
+        double height;
+        double left;
+        double top;
+        double right;
+        double bottom;
+    };
+    static inline const Paper kLetter{QStringLiteral("Letter"), 612, 792, 20, 22, 20, 18};
 
     PrivateCups();
     ~PrivateCups();
@@ -28,8 +37,13 @@ public:
     void stop();
     bool isRunning() const { return cupsd_.state() == QProcess::Running; }
 
+    // Stops the scheduler where it stands (SIGSTOP): it keeps its socket and takes
+    // connections, but answers nothing until it is resumed.
+    void pause();
+    void resume();
+
     // A queue that takes jobs and holds them, paused, exactly as they were submitted.
-    bool addHoldingQueue(const QString &name);
+    bool addHoldingQueue(const QString &name, const Paper &paper = kLetter);
     // A queue that refuses every job with `reason`.
     bool addRefusingQueue(const QString &name, const QString &reason);
     bool setDefault(const QString &name);
@@ -43,11 +57,12 @@ public:
 
 private:
     bool run(const QString &tool, const QStringList &arguments);
-    bool addQueue(const QString &name);
+    bool addQueue(const QString &name, const Paper &paper);
     QString path(const QString &name) const;
     QString errorLogTail() const;
 
     QTemporaryDir dir_;
     QProcess cupsd_;
     QString diagnostics_;
+    bool paused_ = false;
 };

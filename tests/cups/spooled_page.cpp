@@ -82,7 +82,7 @@ SpooledPdf readSpooledPdf(const QString &path)
             pdf.pictures << picture;
         } else if (reader.name() == QLatin1String("text")) {
             SpooledPdf::Text text;
-            text.topLeft = QPointF(number("left"), number("top"));
+            text.place = QRectF(number("left"), number("top"), number("width"), number("height"));
             text.points = fontPoints.value(reader.attributes().value(QLatin1String("font")).toString());
             text.text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
             pdf.texts << text;

@@ -13,7 +13,7 @@ struct SpooledPdf {
     };
     struct Text {
         QString text;
-        QPointF topLeft;
+        QRectF place;
         int points = 0;
     };
 
