@@ -9,9 +9,11 @@ RUN_PACKAGES=(
   fonts-liberation fontconfig
 )
 # What the tests need besides: an X server and a client library to drive it, a private
-# CUPS scheduler, PDF tools to read spooled jobs, strace, and the packaging checks.
+# CUPS scheduler, PDF tools to read spooled jobs, strace, and the packaging checks; for the
+# audience display, Xorg with the dummy driver and xrandr (two monitors), and tesseract to read it.
 TEST_PACKAGES=(
   xvfb xauth x11-utils python3 python3-xlib
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils tesseract-ocr
   cups-daemon cups-client cups-filters poppler-utils
   strace desktop-file-utils dpkg-dev file
 )
