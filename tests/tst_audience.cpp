@@ -457,6 +457,11 @@ void TestAudience::layoutAtEverySize()
             for (qsizetype j = i + 1; j < scene.texts.size(); ++j)
                 QVERIFY2(!scene.texts[i].box.intersects(scene.texts[j].box), qPrintable(scene.texts[i].text));
         }
+        const QString folder = qEnvironmentVariable("BINGO_AUDIENCE_GRABS");
+        if (!folder.isEmpty() && state == busy(true)) {
+            const QString name = QStringLiteral("/audience-%1x%2.png").arg(size.width()).arg(size.height());
+            QVERIFY(painted(shown).save(folder + name));
+        }
         const QRectF call = inkOf(textsOf(scene, Part::LastCall).front());
         QVERIFY2(call.height() >= 0.2 * size.height(), qPrintable(QString::number(call.height())));
         // The smallest text still reads from the back of a room: capitals a fiftieth of the height or more,
