@@ -10,9 +10,11 @@ RUN_PACKAGES=(
 )
 # What the tests need besides: an X server and a client library to drive it, a private
 # CUPS scheduler, PDF tools to read spooled jobs, strace, and the packaging checks (Debian's
-# package checker, the software-centre metadata validator and man to render the manual page).
+# package checker, the software-centre metadata validator and man to render the manual page);
+# for the audience display, Xorg with the dummy driver and xrandr (two monitors), and tesseract to read it.
 TEST_PACKAGES=(
   xvfb xauth x11-utils python3 python3-xlib
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils tesseract-ocr
   cups-daemon cups-client cups-filters poppler-utils
   strace desktop-file-utils dpkg-dev file lintian appstream man-db
 )

@@ -1,4 +1,4 @@
-"""Drives a real program in a private Xvfb: windows, pixels, clicks and closing.
+"""Drives a real program in a private X server: windows, pixels, clicks, keys and closing.
 
     with XServer() as x:
         program = x.start_program(["build/src/bingo-caller"])
@@ -6,6 +6,10 @@
         x.click(window, 10, 10)
         x.close_window(window)
         assert program.wait() == 0
+
+XServer is a private Xvfb with one screen. TwoScreenXServer is a private Xorg with the dummy driver whose one
+X screen is split into two RandR monitors side by side, which Qt lists as two screens (Xvfb cannot do that:
+with Xinerama it stacks its screens at 0,0).
 
 Run with Debian's /usr/bin/python3 (python3-xlib). Every process started here is
 stopped when the `with` block ends, however it ends, and dies with this script.
@@ -22,7 +26,7 @@ import subprocess
 import tempfile
 import time
 
-from Xlib import X, Xatom, display as xdisplay, error as xerror
+from Xlib import X, XK, Xatom, display as xdisplay, error as xerror
 from Xlib.ext import xtest
 from Xlib.protocol import event as xevent
 
@@ -38,7 +42,7 @@ class ProgramExited(AssertionError):
 
 
 def _die_with_parent():
-    # Runs in the child before exec: a killed test must not leave Xvfb or the program behind.
+    # Runs in the child before exec: a killed test must not leave the X server or the program behind.
     PR_SET_PDEATHSIG = 1
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
@@ -68,10 +72,10 @@ def poll(read, done, timeout=5.0, interval=0.02):
 class Program:
     """A program started on the private display; its output goes to a file, for failure messages."""
 
-    def __init__(self, argv, env, folder):
+    def __init__(self, argv, env, folder, stdin=subprocess.DEVNULL):
         self.argv = list(argv)
         self._log = tempfile.TemporaryFile(dir=folder)
-        self.process = subprocess.Popen(self.argv, env=env, stdin=subprocess.DEVNULL, stdout=self._log,
+        self.process = subprocess.Popen(self.argv, env=env, stdin=stdin, stdout=self._log,
                                         stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
         self.pidfd = os.pidfd_open(self.process.pid)
 
@@ -81,6 +85,11 @@ class Program:
     def output(self):
         self._log.seek(0)
         return self._log.read().decode(errors="replace")
+
+    def send(self, text):
+        """Writes text to the program's standard input (started with stdin=subprocess.PIPE)."""
+        self.process.stdin.write(text.encode())
+        self.process.stdin.flush()
 
     def wait(self, timeout=EXIT_TIMEOUT):
         """The exit status (negative: killed by that signal); AssertionError if still running at the timeout."""
@@ -93,6 +102,8 @@ class Program:
         if self.running():
             self.process.kill()
         self.process.wait()
+        if self.process.stdin:
+            self.process.stdin.close()
         if self.pidfd >= 0:
             os.close(self.pidfd)
             self.pidfd = -1
@@ -137,14 +148,15 @@ class XServer:
         self.screen = screen
         self.name = None
         self.display = None
-        self._xvfb = None
+        self._server = None
         self._programs = []
 
     def __enter__(self):
         self._folder = tempfile.TemporaryDirectory(prefix="xharness-")
         try:
-            self._start_xvfb()
+            self._start_server()
             self._connect()
+            self._set_up()
         except BaseException:
             self._shut_down()
             raise
@@ -157,28 +169,33 @@ class XServer:
     def _path(self, name):
         return os.path.join(self._folder.name, name)
 
-    def _start_xvfb(self):
+    def _server_command(self, displayfd):
+        return ["Xvfb", "-displayfd", str(displayfd), "-nolisten", "tcp", "-auth", self.xauthority,
+                "-screen", "0", self.screen, "-dpi", "96", "-noreset"]
+
+    def _set_up(self):
+        """Runs once the connection is made, before the server is handed over."""
+
+    def _start_server(self):
         self.xauthority = self._path("Xauthority")
         _write_xauthority(self.xauthority, os.urandom(16))
-        self._xvfb_log = open(self._path("xvfb.log"), "w+b")
+        self._log_file = open(self._path("server.log"), "w+b")
         read_end, write_end = os.pipe()
         try:
-            self._xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-auth", self.xauthority,
-                 "-screen", "0", self.screen, "-dpi", "96", "-noreset"],
-                pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=self._xvfb_log,
+            self._server = subprocess.Popen(
+                self._server_command(write_end),
+                pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=self._log_file,
                 stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
             os.close(write_end)
             write_end = -1
-            # Xvfb writes the display number it took once it accepts connections.
+            # The server writes the display number it took once it accepts connections.
             number = b""
             deadline = time.monotonic() + WINDOW_TIMEOUT
             while not number.endswith(b"\n"):
                 ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
                 chunk = os.read(read_end, 16) if ready else b""
                 if not chunk:
-                    self._xvfb_log.seek(0)
-                    raise AssertionError("Xvfb did not start:\n" + self._xvfb_log.read().decode(errors="replace"))
+                    raise AssertionError(f"{self._server_command(0)[0]} did not start:\n{self.server_log()}")
                 number += chunk
         finally:
             os.close(read_end)
@@ -198,7 +215,7 @@ class XServer:
             else:
                 os.environ["XAUTHORITY"] = saved
         if not self.display.query_extension("XTEST").present:
-            raise AssertionError("Xvfb has no XTEST extension")
+            raise AssertionError("the X server has no XTEST extension")
         self.root = self.display.screen().root
         # Every top-level window's creation, mapping and unmapping is reported from here on.
         self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
@@ -216,16 +233,20 @@ class XServer:
             except (xerror.ConnectionClosedError, OSError):
                 pass
             self.display = None
-        if self._xvfb is not None:
-            self._xvfb.terminate()
+        if self._server is not None:
+            self._server.terminate()
             try:
-                self._xvfb.wait(5)
+                self._server.wait(5)
             except subprocess.TimeoutExpired:
-                self._xvfb.kill()
-                self._xvfb.wait()
-            self._xvfb = None
-            self._xvfb_log.close()
+                self._server.kill()
+                self._server.wait()
+            self._server = None
+            self._log_file.close()
         self._folder.cleanup()
+
+    def server_log(self):
+        self._log_file.seek(0)
+        return self._log_file.read().decode(errors="replace")
 
     def atom(self, name):
         if name not in self._atoms:
@@ -242,8 +263,8 @@ class XServer:
                    XDG_RUNTIME_DIR=runtime)
         return env
 
-    def start_program(self, argv, env=None):
-        program = Program(argv, env or self.environment(), self._folder.name)
+    def start_program(self, argv, env=None, stdin=subprocess.DEVNULL):
+        program = Program(argv, env or self.environment(), self._folder.name, stdin)
         self._programs.append(program)
         return program
 
@@ -351,6 +372,15 @@ class XServer:
         xtest.fake_input(self.display, X.ButtonRelease, button)
         self.display.sync()
 
+    def key(self, name):
+        """Presses and releases the key of that keysym name ("Escape", "space") through XTEST."""
+        keycode = self.display.keysym_to_keycode(XK.string_to_keysym(name))
+        if not keycode:
+            raise AssertionError(f"no key for {name!r}")
+        xtest.fake_input(self.display, X.KeyPress, keycode)
+        xtest.fake_input(self.display, X.KeyRelease, keycode)
+        self.display.sync()
+
     def close_window(self, window):
         """Asks the window to close the way a window manager's close button does: WM_DELETE_WINDOW."""
         delete = self.atom("WM_DELETE_WINDOW")
@@ -360,3 +390,107 @@ class XServer:
                                        data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         window.send_event(message, event_mask=X.NoEventMask)
         self.display.sync()
+
+
+# Xorg's own configuration for TwoScreenXServer. Only the dummy driver, no input devices of the machine's
+# (the virtual core devices and XTEST remain), no GLX, and a mode as large as the monitors together.
+XORG_CONF = """\
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+  Option "AutoAddGPU" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Extensions"
+  Option "GLX" "Disable"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam {video_ram}
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0 - 1000.0
+  VertRefresh 5.0 - 200.0
+  Option "ReducedBlanking"
+  Modeline "{width}x{height}" {clock:.2f} {width} {h1} {h2} {h3} {height} {v1} {v2} {v3} +hsync -vsync
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "{width}x{height}"
+    Virtual {width} {height}
+  EndSubSection
+EndSection
+Section "ServerLayout"
+  Identifier "layout"
+  Screen "screen"
+EndSection
+"""
+
+TWO_MONITORS = (Rect(0, 0, 1600, 1080), Rect(1600, 0, 1600, 1080))
+
+
+class TwoScreenXServer(XServer):
+    """A private Xorg (Debian's xserver-xorg-core) with the dummy driver (xserver-xorg-video-dummy): one X
+    screen as large as the monitors together, split with `xrandr --setmonitor` (x11-xserver-utils) into
+    RandR monitors, the first holding the DUMMY0 output and the others none. Qt lists each as a screen.
+
+    Run as root it leaves the machine alone: its configuration, its configuration folder and its log are in
+    the temporary folder (as root Xorg takes absolute paths for -config and -configdir; the folder must hold
+    a .conf file to be used); it is a seat of its own (-seat), so it opens no virtual terminal and switches
+    none; it adds none of the machine's input devices and listens on no TCP port.
+    """
+
+    def __init__(self, monitors=TWO_MONITORS):
+        super().__init__()
+        self.monitors = tuple(Rect(*m) for m in monitors)
+
+    def _write_config(self):
+        width = max(m.x + m.width for m in self.monitors)
+        height = max(m.y + m.height for m in self.monitors)
+        # Reduced blanking at 30 Hz keeps the pixel clock within the dummy driver's 300 MHz at any size here.
+        htotal, vtotal = width + 160, height + 31
+        config = XORG_CONF.format(
+            video_ram=(width * height * 4) // 1024 + 4096, width=width, height=height,
+            clock=htotal * vtotal * 30 / 1e6, h1=width + 48, h2=width + 80, h3=htotal,
+            v1=height + 3, v2=height + 10, v3=vtotal)
+        with open(self._path("xorg.conf"), "w") as f:
+            f.write(config)
+        folder = self._path("xorg.conf.d")
+        os.makedirs(folder, exist_ok=True)
+        # Without a .conf file in it Xorg ignores the folder and reads /etc/X11/xorg.conf.d instead.
+        with open(os.path.join(folder, "00-none.conf"), "w") as f:
+            f.write("# Everything is in ../xorg.conf.\n")
+
+    def _server_command(self, displayfd):
+        self._write_config()
+        return ["Xorg", "-displayfd", str(displayfd), "-seat", "seat-xharness",
+                "-config", self._path("xorg.conf"), "-configdir", self._path("xorg.conf.d"),
+                "-logfile", self._path("xorg.log"), "-nolisten", "tcp", "-auth", self.xauthority,
+                "-dpi", "96", "-noreset"]
+
+    def server_log(self):
+        try:
+            with open(self._path("xorg.log"), errors="replace") as f:
+                xorg_log = f.read()
+        except OSError:
+            xorg_log = "(no Xorg log)"
+        return super().server_log() + "\n--- Xorg log ---\n" + xorg_log
+
+    def _set_up(self):
+        env = self.environment()
+        for i, m in enumerate(self.monitors):
+            output = "DUMMY0" if i == 0 else "none"
+            geometry = f"{m.width}/{round(m.width * 25.4 / 96)}x{m.height}/{round(m.height * 25.4 / 96)}+{m.x}+{m.y}"
+            subprocess.run(["xrandr", "--setmonitor", f"xharness-{i}", geometry, output], env=env, check=True,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=10)
+        listed = subprocess.run(["xrandr", "--listmonitors"], env=env, check=True, capture_output=True,
+                                text=True, timeout=10).stdout
+        if f"Monitors: {len(self.monitors)}" not in listed:
+            raise AssertionError(f"RandR lists other monitors than asked for:\n{listed}")

@@ -1,0 +1,174 @@
+#include "audience/audience_display.h"
+
+#include "audience/audience_palette.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Bingo Game - Audience Display");
+constexpr QSize kSmallest{640, 360};
+
+QScreen *screenOf(const QWidget *widget)
+{
+    return widget ? widget->screen() : QGuiApplication::primaryScreen();
+}
+
+void drawBox(QPainter &painter, const audience::SceneBox &box, qreal outline)
+{
+    if (box.filled) {
+        painter.fillRect(box.rect, box.colour);
+        return;
+    }
+    QPen pen(box.colour, outline);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const qreal half = outline / 2;
+    painter.drawRect(box.rect.adjusted(half, half, -half, -half));
+}
+
+} // namespace
+
+AudienceDisplay::AudienceDisplay()
+    : QWidget(nullptr, Qt::Window | Qt::WindowDoesNotAcceptFocus)
+{
+    setObjectName(QStringLiteral("AudienceDisplay"));
+    setWindowTitle(kTitle);
+    // Shown and clicked without ever taking the keyboard from the main window, where Space calls.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    // Closing the main window ends the program even while this one is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    // Every pixel is painted here, in the display's own colours.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMinimumSize(kSmallest);
+    resize(audience::kWindowedSize);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, &AudienceDisplay::screensChanged);
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &AudienceDisplay::screensChanged);
+}
+
+void AudienceDisplay::setState(const audience::AudienceState &state)
+{
+    if (state == state_)
+        return;
+    if (isVisible())
+        update(audience::changedArea(audienceLayout(), state_, state));
+    state_ = state;
+    sceneStale_ = true;
+}
+
+const audience::AudienceLayout &AudienceDisplay::audienceLayout() const
+{
+    if (layout_.size() != size()) {
+        layout_ = audience::AudienceLayout(size());
+        const audience::AudienceFonts &fonts = layout_.fonts();
+        cellDigits_ = {audience::NumberSprites(fonts.uncalledCell, audience::palette::kQuietText),
+                       audience::NumberSprites(fonts.calledCell, audience::palette::kLitText)};
+        sceneStale_ = true;
+    }
+    return layout_;
+}
+
+const audience::AudienceScene &AudienceDisplay::scene() const
+{
+    const audience::AudienceLayout &layout = audienceLayout();
+    if (sceneStale_) {
+        scene_ = audience::buildScene(layout, state_);
+        sceneStale_ = false;
+    }
+    return scene_;
+}
+
+void AudienceDisplay::openBeside(const QWidget *mainWindow)
+{
+    mainWindow_ = mainWindow;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    const int mainScreen = static_cast<int>(screens.indexOf(screenOf(mainWindow)));
+    const audience::Placement placement = audience::choosePlacement(audience::screenAreas(screens), mainScreen);
+    apply(placement, screens.value(placement.screen));
+}
+
+void AudienceDisplay::openOn(QScreen *screen, const QWidget *mainWindow)
+{
+    mainWindow_ = mainWindow;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    const int mainScreen = static_cast<int>(screens.indexOf(screenOf(mainWindow)));
+    const int chosen = static_cast<int>(screens.indexOf(screen));
+    apply(audience::placementOn(audience::screenAreas(screens), mainScreen, chosen), screen);
+}
+
+void AudienceDisplay::apply(const audience::Placement &placement, QScreen *screen)
+{
+    // A change of frame needs the window made afresh; Qt hides it for that.
+    if (windowFlags().testFlag(Qt::FramelessWindowHint) != placement.fullScreen)
+        setWindowFlag(Qt::FramelessWindowHint, placement.fullScreen);
+    // The native window exists before it is given its screen, so full screen means that screen.
+    winId();
+    if (screen)
+        windowHandle()->setScreen(screen);
+    setWindowState(Qt::WindowNoState);
+    setGeometry(placement.geometry);
+    // A window manager fills the screen the window is on; without one, the geometry alone covers it.
+    if (placement.fullScreen)
+        setWindowState(Qt::WindowFullScreen);
+    placement_ = placement;
+    show();
+}
+
+void AudienceDisplay::screensChanged()
+{
+    if (isVisible())
+        openBeside(mainWindow_);
+}
+
+void AudienceDisplay::paintEvent(QPaintEvent *event)
+{
+    const audience::AudienceScene &drawn = scene();
+    const QRegion &region = event->region();
+    QPainter painter(this);
+    painter.fillRect(event->rect(), audience::palette::kBackground);
+    for (const audience::SceneBox &box : drawn.boxes) {
+        if (region.intersects(box.rect.toAlignedRect()))
+            drawBox(painter, box, layout_.outlineWidth());
+    }
+    for (const audience::SceneText &text : drawn.texts) {
+        if (!region.intersects(text.box.toAlignedRect()))
+            continue;
+        if (text.part == audience::Part::Cell) {
+            cellDigits_[text.font.bold() ? 1 : 0].draw(painter, text.origin.toPoint(), text.number);
+            continue;
+        }
+        painter.setFont(text.font);
+        painter.setPen(text.colour);
+        painter.drawText(text.origin, text.text);
+    }
+}
+
+void AudienceDisplay::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    update();
+}
+
+void AudienceDisplay::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void AudienceDisplay::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    emit closed();
+}

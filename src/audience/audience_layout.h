@@ -1,0 +1,81 @@
+#pragma once
+
+#include "audience/audience_state.h"
+#include "caller/board.h"
+
+#include <QFont>
+#include <QPointF>
+#include <QRectF>
+#include <QSize>
+
+#include <array>
+
+namespace audience {
+
+// The fonts of the display, each sized to its room for every text it can show there.
+struct AudienceFonts {
+    QFont heading;        // B I N G O before the rows
+    QFont calledCell;     // bold
+    QFont uncalledCell;   // same size, regular weight
+    QFont lastCall;
+    QFont count;
+    QFont caption;
+    QFont previous;
+    QFont patternName;    // for the usual names; a longer one is shrunk on its own
+    QFont countdown;
+    QFont paused;
+};
+
+// Where everything goes in a window of one size: the board of five rows B, I, N, G, O across the top,
+// below it the last call, then a column with the count, the previous calls, the pattern's name and the
+// countdown, then the pattern. Worked out once per size, fonts included, so a change of state only places its texts.
+class AudienceLayout {
+public:
+    explicit AudienceLayout(QSize size = {});
+
+    QSize size() const { return size_; }
+
+    QRectF heading(int column) const { return headings_[column]; }   // 0..4 for B..O
+    QRectF cell(int n) const { return cells_[n - 1]; }                // n in 1..75
+    QRectF lastCall() const { return lastCall_; }
+    QRectF lastCallRoom() const;                                      // where its text may go
+    QRectF count() const { return count_; }
+    QRectF previousCaption() const { return caption_; }
+    QRectF previous(int i) const { return previous_[i]; }            // 0 is the most recent
+    QRectF previousRow() const { return previous_.front().united(previous_.back()); }
+    QRectF patternName() const { return patternName_; }
+    QRectF patternCell(int i) const { return patternCells_[i]; }     // row by row, top-left first
+    QRectF patternGrid() const { return patternCells_.front().united(patternCells_.back()); }
+    QRectF countdown() const { return countdown_; }                   // the countdown, or PAUSED in its place
+    qreal outlineWidth() const { return outline_; }
+
+    // A box with room around its text, so ink never meets an outline or a neighbour.
+    QRectF textRoom(const QRectF &box) const;
+
+    const AudienceFonts &fonts() const { return fonts_; }
+    // Baseline start of number n in its cell, called (bold) or not.
+    QPointF cellOrigin(int n, bool called) const { return cellOrigins_[called ? 1 : 0][n - 1]; }
+
+private:
+    void placeBoard(const QRectF &area, qreal gap);
+    void placeBand(const QRectF &area, qreal gap);
+    void placeInfo(const QRectF &area, qreal gap);
+    void placePattern(const QRectF &area, qreal gap);
+    void sizeFonts();
+
+    QSize size_;
+    qreal outline_ = 1;
+    std::array<QRectF, 5> headings_;
+    std::array<QRectF, board::kNumbers> cells_;
+    QRectF lastCall_;
+    QRectF count_;
+    QRectF caption_;
+    std::array<QRectF, kPreviousShown> previous_;
+    QRectF patternName_;
+    std::array<QRectF, kPatternCells> patternCells_;
+    QRectF countdown_;
+    AudienceFonts fonts_;
+    std::array<std::array<QPointF, board::kNumbers>, 2> cellOrigins_;
+};
+
+} // namespace audience

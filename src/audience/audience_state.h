@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace audience {
+
+constexpr int kPatternSide = 5;
+constexpr int kPatternCells = kPatternSide * kPatternSide;
+constexpr int kPreviousShown = 5;
+
+inline const QString kPreviousCaption = QStringLiteral("Previous calls");
+inline const QString kPausedText = QStringLiteral("PAUSED");
+
+// Everything the room sees, as plain data; the display keeps no game of its own.
+struct AudienceState {
+    QList<qint16> calls;                              // in call order, each 1..75
+    QString patternName;                              // shown with the pattern
+    std::array<bool, kPatternCells> patternCells{};   // row by row, top-left first
+    bool patternShown = false;
+    std::optional<int> secondsToNextCall;             // automatic calling's countdown
+    bool paused = false;                              // automatic calling paused
+
+    bool operator==(const AudienceState &) const = default;
+};
+
+// "B 12": the letter of n's column, a space, n.
+QString callText(int n);
+
+// "Ball 28 of 75" for the count of calls; empty before the first call.
+QString countText(qsizetype calls);
+
+// Up to five calls before the last one, most recent first.
+QList<qint16> previousCalls(const QList<qint16> &calls);
+
+// "Next call in 7 s"; empty when no countdown runs or calling is paused.
+QString countdownText(const AudienceState &state);
+
+// Is the number among the calls?
+bool isCalled(const AudienceState &state, int n);
+
+} // namespace audience
