@@ -210,19 +210,22 @@ void TestLayout::colours()
 
 void TestLayout::menus()
 {
+    // The design's menus first and as designed; the program's own additions come after them.
     const QList<QAction *> bar = window->menuBar()->actions();
-    QCOMPARE(bar.size(), 2);
+    QCOMPARE(bar.size(), 3);
     QCOMPARE(bar[0], window->mnuClose());
     QCOMPARE(bar[0]->text(), QStringLiteral("Exit"));
     QCOMPARE(bar[1]->text(), QStringLiteral("Print Bingo Cards"));
     QCOMPARE(bar[1]->menu(), window->mnuPrintCards());
+    QCOMPARE(bar[2]->menu()->objectName(), QStringLiteral("mnuGame"));
     const QList<QAction *> items = window->mnuPrintCards()->actions();
-    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.size(), 3);
     QCOMPARE(items[0], window->mnuWithFreeSpace());
     QCOMPARE(items[0]->text(), QStringLiteral("With FREE space"));
     QCOMPARE(items[1], window->mnuNoFreeSpace());
     QCOMPARE(items[1]->text(), QStringLiteral("No FREE space"));
-    for (QAction *action : bar + items) {
+    QCOMPARE(items[2], window->mnuNumberedCards());
+    for (QAction *action : bar.mid(0, 2) + items.mid(0, 2)) {
         QVERIFY(action->shortcut().isEmpty());
         QVERIFY(!action->text().contains(QLatin1Char('&')));
         QVERIFY(!action->isCheckable());

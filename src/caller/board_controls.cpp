@@ -93,12 +93,29 @@ void BoardControls::clear()
     emit changed();
 }
 
+namespace {
+
+// The number of a log entry such as "   B-12".
+qint16 numberOf(const QListWidgetItem *entry)
+{
+    return static_cast<qint16>(entry->text().section(QLatin1Char('-'), 1).toInt());
+}
+
+} // namespace
+
+QList<qint16> BoardControls::calls() const
+{
+    QList<qint16> numbers;
+    numbers.reserve(callCount());
+    for (int i = 0; i < callCount(); ++i)
+        numbers << numberOf(controls_.lstOrderNumber->item(i));
+    return numbers;
+}
+
 qint16 BoardControls::lastCall() const
 {
     const int count = callCount();
-    if (count == 0)
-        return 0;
-    return static_cast<qint16>(controls_.lstOrderNumber->item(count - 1)->text().section(QLatin1Char('-'), 1).toInt());
+    return count == 0 ? qint16(0) : numberOf(controls_.lstOrderNumber->item(count - 1));
 }
 
 qint16 BoardControls::withdrawLastCall()

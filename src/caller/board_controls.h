@@ -42,6 +42,8 @@ public:
 
     int callCount() const;
     QStringList callLog() const;
+    // The numbers of the log's entries, in call order.
+    QList<qint16> calls() const;
     // The call of n: its cell played, its letter shown, its entry at the end of the log.
     void recordCall(qint16 n);
     // Clear Board: the log, the call display, then cells 0..74 white; the samples stay.

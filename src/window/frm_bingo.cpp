@@ -8,7 +8,9 @@
 #include "caller/picture_box.h"
 #include "caller/random_source.h"
 #include "cards/card_sheet.h"
+#include "checking/numbered_cards_dialog.h"
 #include "design/fonts.h"
+#include "game/game_menu.h"
 #include "design/layout.h"
 #include "design/png_reader.h"
 #include "popup/splash_message.h"
@@ -70,6 +72,7 @@ frmBingo::frmBingo() : clockRandom_(std::make_unique<ClockRandomSource>()), rand
     board_ = std::make_unique<BoardControls>(BoardControls::Controls{lblNumber_, ImageNumbersPicked_, lstOrderNumber_});
     cards_ = std::make_unique<CardSheet>(*board_, [this] { cmdClearBoard_->click(); });
     cards_->setRandomSource(random_);
+    game_ = new GameMenu(*this, *board_);
 
     const QSize client = layout::toPixels(layout::kClientArea).size();
     resize(client.width(), client.height() + menuBar()->sizeHint().height());
@@ -183,12 +186,17 @@ void frmBingo::buildMenus()
     connect(mnuClose_, &QAction::triggered, this, &frmBingo::mnuClose_Click);
     connect(mnuWithFreeSpace_, &QAction::triggered, this, &frmBingo::mnuWithFreeSpace_Click);
     connect(mnuNoFreeSpace_, &QAction::triggered, this, &frmBingo::mnuNoFreeSpace_Click);
+    // Beyond the design's two commands, which it leaves as they are.
+    mnuNumberedCards_ = mnuPrintCards_->addAction(QStringLiteral("Numbered Cards\u2026"));
+    mnuNumberedCards_->setObjectName(QStringLiteral("mnuNumberedCards"));
+    connect(mnuNumberedCards_, &QAction::triggered, this, &frmBingo::mnuNumberedCards_Click);
 }
 
 void frmBingo::setRandomSource(RandomSource *source)
 {
     random_ = source ? source : clockRandom_.get();
     cards_->setRandomSource(random_);
+    game_ = new GameMenu(*this, *board_);
 }
 
 NumberCell *frmBingo::lblNumber(int index) const { return lblNumber_.at(static_cast<std::size_t>(index)); }
@@ -258,4 +266,11 @@ void frmBingo::mnuNoFreeSpace_Click()
 {
     FreeSpace_ = 0;
     PrintCards();
+}
+
+void frmBingo::mnuNumberedCards_Click()
+{
+    NumberedCardsDialog dialog(this);
+    if (dialog.exec() == QDialog::Accepted)
+        cards_->PrintNumberedCards(dialog.pages(), dialog.freeCentre());
 }

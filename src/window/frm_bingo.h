@@ -7,6 +7,7 @@
 
 class BoardControls;
 class CardSheet;
+class GameMenu;
 class NumberCell;
 class PictureBox;
 class QAction;
@@ -45,6 +46,8 @@ public:
     QMenu *mnuPrintCards() const { return mnuPrintCards_; }
     QAction *mnuWithFreeSpace() const { return mnuWithFreeSpace_; }
     QAction *mnuNoFreeSpace() const { return mnuNoFreeSpace_; }
+    QAction *mnuNumberedCards() const { return mnuNumberedCards_; }
+    GameMenu &game() const { return *game_; }
 
     // 1: printed cards get the FREE centre.
     quint8 FreeSpace() const { return FreeSpace_; }
@@ -58,6 +61,7 @@ public slots:
     void mnuClose_Click();
     void mnuWithFreeSpace_Click();
     void mnuNoFreeSpace_Click();
+    void mnuNumberedCards_Click();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -86,6 +90,7 @@ private:
     QMenu *mnuPrintCards_ = nullptr;
     QAction *mnuWithFreeSpace_ = nullptr;
     QAction *mnuNoFreeSpace_ = nullptr;
+    QAction *mnuNumberedCards_ = nullptr;
 
     quint8 FreeSpace_ = 0;
     bool placed_ = false;
@@ -94,4 +99,5 @@ private:
     RandomSource *random_ = nullptr;
     std::unique_ptr<BoardControls> board_;
     std::unique_ptr<CardSheet> cards_;
+    GameMenu *game_ = nullptr;
 };

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class AudienceControl;
+class BoardControls;
+class PatternChoice;
+class QAction;
+class QMainWindow;
+class QMenu;
+namespace audience {
+struct AudienceState;
+}
+
+// The "Game" menu after the design's two: the audience display, withdrawing the last call, the
+// winning pattern and checking a claimed card. Nothing behind it is built before the caller
+// first asks for it, and none of it changes what the design's controls do.
+class GameMenu final : public QObject {
+    Q_OBJECT
+public:
+    GameMenu(QMainWindow &window, BoardControls &board);
+    ~GameMenu() override;
+
+    QMenu *menu() const { return menu_; }
+    QAction *audienceDisplayItem() const { return audienceItem_; }
+    QMenu *audienceScreens() const { return screensMenu_; }
+    QAction *withdrawItem() const { return withdrawItem_; }
+    QAction *checkCardItem() const { return checkItem_; }
+    QMenu *patternMenu() const { return patternMenu_; }
+    AudienceControl &audience() const { return *audience_; }
+    PatternChoice &patternChoice() const { return *pattern_; }
+
+    // What the room sees now.
+    audience::AudienceState audienceState() const;
+
+public slots:
+    // Asks "Withdraw B-12?"; Yes takes the last call back.
+    void withdrawLastCall();
+    // "Check a Card": the claimed card against the calls so far and the pattern.
+    void checkACard();
+
+private:
+    void buildItems();
+    void boardChanged();
+
+    QMainWindow &window_;
+    BoardControls &board_;
+    QMenu *menu_;
+    QAction *audienceItem_ = nullptr;
+    QMenu *screensMenu_ = nullptr;
+    QAction *withdrawItem_ = nullptr;
+    QMenu *patternMenu_ = nullptr;
+    QAction *checkItem_ = nullptr;
+    PatternChoice *pattern_ = nullptr;
+    AudienceControl *audience_ = nullptr;
+};
