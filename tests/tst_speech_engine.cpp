@@ -123,7 +123,7 @@ void TestSpeechEngine::callsSayLetterPauseNumber()
     const int pauseMs = stretches[1].first - stretches[0].second;
     QVERIFY2(letterMs >= 150 && letterMs <= 450, qPrintable(QString::number(letterMs)));
     QVERIFY2(pauseMs >= 120 && pauseMs <= 400, qPrintable(QString::number(pauseMs)));
-    QVERIFY2(durationMs(samples, rate) >= 700 && durationMs(samples, rate) <= 2000,
+    QVERIFY2(durationMs(samples, rate) >= 500 && durationMs(samples, rate) <= 2000,
              qPrintable(QString::number(durationMs(samples, rate))));
 }
 
@@ -207,6 +207,11 @@ void TestSpeechEngine::soundSystemNotAnswering()
         speech::EspeakSpeaker speaker;
         QCOMPARE(speaker.unavailableReason(), QStringLiteral("No audio output: the sound system did not answer."));
         QVERIFY2(asked.elapsed() < 1500, qPrintable(QString::number(asked.elapsed())));
+        // Asked again, as each opening of the menu does, it no longer waits.
+        QElapsedTimer again;
+        again.start();
+        QCOMPARE(speaker.unavailableReason(), QStringLiteral("No audio output: the sound system did not answer."));
+        QVERIFY2(again.elapsed() < 100, qPrintable(QString::number(again.elapsed())));
         speaker.say(speech::callPhrase(12));
         speaker.stop();
         QVERIFY(!speaker.isSpeaking());

@@ -13,6 +13,10 @@ constexpr int kPiecesPerSecond = 50;
 // library's own 10 ms did not, with a compiler running beside it), and a cut-off throws it away.
 constexpr int kBufferMs = 80;
 
+// How the sound system's mixer lists us.
+constexpr const char *kApplicationName = "Bingo Caller";
+constexpr const char *kStreamName = "Calls";
+
 } // namespace
 
 AudioOutput::AudioOutput(const PulseApi *pulse, const AudioApi &audio) : pulse_(pulse), audio_(audio) {}
@@ -28,12 +32,12 @@ bool AudioOutput::open(int sampleRate)
         const uint32_t buffer = uint32_t(sampleRate * int(sizeof(qint16)) * kBufferMs / 1000);
         const pulse::BufferAttr attributes{pulse::kDefault, buffer, pulse::kDefault, pulse::kDefault, pulse::kDefault};
         int error = 0;
-        stream_ = pulse_->simpleNew(nullptr, "Bingo Caller", pulse::kStreamPlayback, nullptr, "Calls", &spec,
-                                    nullptr, &attributes, &error);
+        stream_ = pulse_->simpleNew(nullptr, kApplicationName, pulse::kStreamPlayback, nullptr, kStreamName,
+                                    &spec, nullptr, &attributes, &error);
         if (stream_)
             return true;
     }
-    object_ = audio_.create(nullptr, "Bingo Caller", "Calls");
+    object_ = audio_.create(nullptr, kApplicationName, kStreamName);
     if (object_ && audio_.open(object_, AUDIO_OBJECT_FORMAT_S16LE, uint32_t(sampleRate), 1) == 0)
         return true;
     if (object_)

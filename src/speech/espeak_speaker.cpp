@@ -47,7 +47,10 @@ QString EspeakSpeaker::unavailableReason()
 {
     startThread();
     std::unique_lock<std::mutex> lock(channel_->mutex);
-    if (!channel_->changed.wait_for(lock, kCheckLimit, [&] { return channel_->checked; }))
+    // Only the first question waits; later ones take the answer as it stands.
+    const auto limit = asked_ ? std::chrono::milliseconds(0) : kCheckLimit;
+    asked_ = true;
+    if (!channel_->changed.wait_for(lock, limit, [&] { return channel_->checked; }))
         return QStringLiteral("No audio output: the sound system did not answer.");
     return channel_->unavailableReason;
 }

@@ -13,7 +13,8 @@ struct SpeechChannel;
 
 // Speaks through espeak-ng on a thread of its own, started (and the engine loaded) by the
 // first unavailableReason() or say(). The GUI thread never waits on it, except for the first
-// answer of unavailableReason(), and then for one second at most.
+// answer of unavailableReason(), and then for one second at most, and for half a second when
+// the speaker goes.
 class EspeakSpeaker final : public Speaker {
     Q_OBJECT
 public:
@@ -37,6 +38,7 @@ private:
     LibraryNames names_;
     std::shared_ptr<SpeechChannel> channel_;
     bool started_ = false;
+    bool asked_ = false;
     bool speaking_ = false;
     Rate rate_ = Rate::Normal;
     // Ends the speaking even if the sound system stops answering in the middle of a phrase.
