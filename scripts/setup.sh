@@ -1,21 +1,25 @@
 # Sourced by scripts/run, scripts/test and scripts/bench: installs what is missing.
 # Idempotent, and quick when everything is already there.
 
-# What building and running the program needs.
+# What building and running the program needs. Speech: the espeak-ng engine and the audio
+# library's headers (they bring the libraries and the voice data), and PulseAudio's client library.
 RUN_PACKAGES=(
   g++ cmake make pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
   libcups2-dev
+  libespeak-ng-dev libpcaudio-dev libpulse0
   fonts-liberation fontconfig
 )
 # What the tests need besides: an X server and a client library to drive it, a private
-# CUPS scheduler, PDF tools to read spooled jobs, strace, and the packaging checks (Debian's
-# package checker, the software-centre metadata validator and man to render the manual page);
-# for the audience display, Xorg with the dummy driver and xrandr (two monitors), and tesseract to read it.
+# CUPS scheduler, PDF tools to read spooled jobs, a private sound server with a null sink and
+# its tools to play and record, strace, and the packaging checks (Debian's package checker, the
+# software-centre metadata validator and man to render the manual page); for the audience
+# display, Xorg with the dummy driver and xrandr (two monitors), and tesseract to read it.
 TEST_PACKAGES=(
   xvfb xauth x11-utils python3 python3-xlib
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils tesseract-ocr
   cups-daemon cups-client cups-filters poppler-utils
+  pulseaudio pulseaudio-utils
   strace desktop-file-utils dpkg-dev file lintian appstream man-db
 )
 

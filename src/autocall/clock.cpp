@@ -1,0 +1,7 @@
+#include "autocall/clock.h"
+
+namespace autocall {
+
+Clock::~Clock() = default;
+
+} // namespace autocall

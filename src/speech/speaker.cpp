@@ -1,0 +1,7 @@
+#include "speech/speaker.h"
+
+namespace speech {
+
+Speaker::~Speaker() = default;
+
+} // namespace speech
