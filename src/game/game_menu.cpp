@@ -5,7 +5,10 @@
 #include "caller/board_controls.h"
 #include "checking/check_card_dialog.h"
 #include "game/audience_control.h"
+#include "game/auto_call_control.h"
 #include "game/pattern_choice.h"
+#include "game/speech_control.h"
+#include "speech/speaker.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -13,17 +16,27 @@
 #include <QMenuBar>
 #include <QMessageBox>
 
-GameMenu::GameMenu(QMainWindow &window, BoardControls &board)
+GameMenu::GameMenu(QMainWindow &window, BoardControls &board, std::function<void()> pressGetNumber)
     : QObject(&window), window_(window), board_(board), menu_(window.menuBar()->addMenu(QStringLiteral("&Game")))
 {
     menu_->setObjectName(QStringLiteral("mnuGame"));
     buildItems();
     pattern_ = new PatternChoice(patternMenu_, &window_);
     audience_ = new AudienceControl(window_, audienceItem_, screensMenu_, [this] { return audienceState(); });
+    menu_->addSeparator();
+    speech_ = new SpeechControl(menu_, board_);
+    menu_->addSeparator();
+    autoCall_ = new AutoCallControl(menu_, board_, std::move(pressGetNumber));
     connect(&board_, &BoardControls::changed, this, &GameMenu::boardChanged);
     connect(pattern_, &PatternChoice::changed, audience_, &AudienceControl::refresh);
+    connect(autoCall_, &AutoCallControl::changed, audience_, &AudienceControl::refresh);
+    connect(speech_, &SpeechControl::switched, autoCall_, &AutoCallControl::setSpeaker);
     boardChanged();
 }
+
+GameMenu::PrintHold::PrintHold(GameMenu &menu) : menu_(menu) { menu_.autoCall_->hold(AutoCallControl::Hold::Print); }
+
+GameMenu::PrintHold::~PrintHold() { menu_.autoCall_->release(AutoCallControl::Hold::Print); }
 
 GameMenu::~GameMenu() = default;
 
@@ -32,12 +45,12 @@ void GameMenu::buildItems()
     audienceItem_ = menu_->addAction(QStringLiteral("&Audience Display"));
     audienceItem_->setCheckable(true);
     audienceItem_->setShortcut(QKeySequence(Qt::Key_F11));
-    screensMenu_ = menu_->addMenu(QStringLiteral("Audience &Screen"));
+    screensMenu_ = menu_->addMenu(QStringLiteral("Audience Scree&n"));
     menu_->addSeparator();
     withdrawItem_ = menu_->addAction(QStringLiteral("&Withdraw Last Call"), this, &GameMenu::withdrawLastCall);
     withdrawItem_->setShortcut(QKeySequence::Undo);
     menu_->addSeparator();
-    patternMenu_ = menu_->addMenu(QStringLiteral("&Pattern"));
+    patternMenu_ = menu_->addMenu(QStringLiteral("Pa&ttern"));
     checkItem_ = menu_->addAction(QStringLiteral("&Check a Card\u2026"), this, &GameMenu::checkACard);
     checkItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
 }
@@ -49,6 +62,10 @@ audience::AudienceState GameMenu::audienceState() const
     const patterns::Pattern &pattern = pattern_->pattern();
     state.patternName = pattern.name();
     state.patternShown = true;
+    if (autoCall_->isRunning()) {
+        state.secondsToNextCall = autoCall_->secondsLeft();
+        state.paused = autoCall_->standsStill();
+    }
     // The room sees one example of the pattern: for Any Line the middle row, through the centre.
     const int example = pattern.kind() == patterns::PatternKind::AnyLine ? 2 : 0;
     const patterns::CellMask cells = pattern.ways().value(example);
@@ -76,12 +93,17 @@ void GameMenu::withdrawLastCall()
                          QStringLiteral("Withdraw %1?").arg(entry), QMessageBox::Yes | QMessageBox::No, &window_);
     question.setDefaultButton(QMessageBox::No);
     question.setEscapeButton(QMessageBox::No);
-    if (question.exec() == QMessageBox::Yes && board_.lastCall() == n)
+    autoCall_->hold(AutoCallControl::Hold::WithdrawalQuestion);
+    const bool yes = question.exec() == QMessageBox::Yes;
+    autoCall_->release(AutoCallControl::Hold::WithdrawalQuestion);
+    if (yes && board_.lastCall() == n)
         board_.withdrawLastCall();
 }
 
 void GameMenu::checkACard()
 {
     CheckCardDialog dialog(board_.calls(), pattern_->pattern(), &window_);
+    autoCall_->hold(AutoCallControl::Hold::CardCheck);
     dialog.exec();
+    autoCall_->release(AutoCallControl::Hold::CardCheck);
 }

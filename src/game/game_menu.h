@@ -5,7 +5,9 @@
 #include <functional>
 
 class AudienceControl;
+class AutoCallControl;
 class BoardControls;
+class SpeechControl;
 class PatternChoice;
 class QAction;
 class QMainWindow;
@@ -15,12 +17,14 @@ struct AudienceState;
 }
 
 // The "Game" menu after the design's two: the audience display, withdrawing the last call, the
-// winning pattern and checking a claimed card. Nothing behind it is built before the caller
-// first asks for it, and none of it changes what the design's controls do.
+// winning pattern, checking a claimed card, speaking the calls and calling automatically.
+// Nothing behind it is built before the caller first asks for it, and none of it changes what
+// the design's controls do.
 class GameMenu final : public QObject {
     Q_OBJECT
 public:
-    GameMenu(QMainWindow &window, BoardControls &board);
+    // `pressGetNumber` presses "Get Number" in code, for automatic calling.
+    GameMenu(QMainWindow &window, BoardControls &board, std::function<void()> pressGetNumber);
     ~GameMenu() override;
 
     QMenu *menu() const { return menu_; }
@@ -31,6 +35,20 @@ public:
     QMenu *patternMenu() const { return patternMenu_; }
     AudienceControl &audience() const { return *audience_; }
     PatternChoice &patternChoice() const { return *pattern_; }
+    SpeechControl &speech() const { return *speech_; }
+    AutoCallControl &autoCalling() const { return *autoCall_; }
+
+    // Holds automatic calling while a print command runs, from its dialog to its message.
+    class PrintHold {
+    public:
+        explicit PrintHold(GameMenu &menu);
+        ~PrintHold();
+        PrintHold(const PrintHold &) = delete;
+        PrintHold &operator=(const PrintHold &) = delete;
+
+    private:
+        GameMenu &menu_;
+    };
 
     // What the room sees now.
     audience::AudienceState audienceState() const;
@@ -55,4 +73,6 @@ private:
     QAction *checkItem_ = nullptr;
     PatternChoice *pattern_ = nullptr;
     AudienceControl *audience_ = nullptr;
+    SpeechControl *speech_ = nullptr;
+    AutoCallControl *autoCall_ = nullptr;
 };

@@ -72,7 +72,7 @@ frmBingo::frmBingo() : clockRandom_(std::make_unique<ClockRandomSource>()), rand
     board_ = std::make_unique<BoardControls>(BoardControls::Controls{lblNumber_, ImageNumbersPicked_, lstOrderNumber_});
     cards_ = std::make_unique<CardSheet>(*board_, [this] { cmdClearBoard_->click(); });
     cards_->setRandomSource(random_);
-    game_ = new GameMenu(*this, *board_);
+    game_ = new GameMenu(*this, *board_, [this] { cmdGenerateNumber_->click(); });
 
     const QSize client = layout::toPixels(layout::kClientArea).size();
     resize(client.width(), client.height() + menuBar()->sizeHint().height());
@@ -196,7 +196,7 @@ void frmBingo::setRandomSource(RandomSource *source)
 {
     random_ = source ? source : clockRandom_.get();
     cards_->setRandomSource(random_);
-    game_ = new GameMenu(*this, *board_);
+    game_ = new GameMenu(*this, *board_, [this] { cmdGenerateNumber_->click(); });
 }
 
 NumberCell *frmBingo::lblNumber(int index) const { return lblNumber_.at(static_cast<std::size_t>(index)); }
@@ -210,7 +210,11 @@ PictureBox *frmBingo::ImageNumbersPicked(int index) const
 void frmBingo::cmdGenerateNumber_Click() { calling::GetNumber(*board_, *random_); }
 void frmBingo::lblNumber_MouseDown(qint16 index) { calling::HandCall(*board_, index); }
 void frmBingo::cmdClearBoard_Click() { calling::ClearBoard(*board_); }
-void frmBingo::PrintCards() { cards_->PrintCards(FreeSpace_); }
+void frmBingo::PrintCards()
+{
+    const GameMenu::PrintHold hold(*game_);
+    cards_->PrintCards(FreeSpace_);
+}
 void frmBingo::PickCardNumber() { cards_->PickCardNumber(); }
 
 bool frmBingo::eventFilter(QObject *watched, QEvent *event)
@@ -270,6 +274,7 @@ void frmBingo::mnuNoFreeSpace_Click()
 
 void frmBingo::mnuNumberedCards_Click()
 {
+    const GameMenu::PrintHold hold(*game_);
     NumberedCardsDialog dialog(this);
     if (dialog.exec() == QDialog::Accepted)
         cards_->PrintNumberedCards(dialog.pages(), dialog.freeCentre());
