@@ -48,7 +48,11 @@ Its window shows the board of the 75 numbers under B, I, N, G and O, the letter
 and number just called and the list of every call in order. It calls random
 numbers that have not been called yet, or a number pressed on the board, and
 prints pages of four random bingo cards, with or without a FREE centre square,
-on the default CUPS printer.")
+on the default CUPS printer.
+.
+For halls it adds numbered cards that can be checked by their code, winning
+patterns, a full-screen display for the room, withdrawing a call, calls spoken
+aloud and automatic calling at a steady pace.")
 # The project has no public address, and a made-up one could be somebody's: .invalid is reserved.
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Bingo Caller developers <developers@bingocaller.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
@@ -60,4 +64,7 @@ set(CPACK_STRIP_FILES ON)
 # libcups is loaded on the first print, so nothing links them and they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, libcups2")
+# Speaking the calls loads espeak-ng and PulseAudio's client on first use; without them the
+# program works and says why it cannot speak.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libespeak-ng1, libpulse0")
 include(CPack)

@@ -127,14 +127,21 @@ class DebianPackage(unittest.TestCase):
         for package in ("libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "fonts-liberation",
                         "libcups2"):
             self.assertIn(package, depends)
+        # Speech is loaded when first switched on: recommended, never a dependency.
+        recommends = [d.strip().split()[0] for d in self.field("Recommends").split(",")]
+        self.assertEqual(sorted(recommends), ["libespeak-ng1", "libpulse0"])
+        for package in recommends:
+            self.assertNotIn(package, depends)
 
-    def test_libcups_not_linked(self):
-        # Linked, it would be mapped with its TLS and Kerberos libraries at every start.
+    def test_libcups_and_speech_not_linked(self):
+        # Linked, it would be mapped with its TLS and Kerberos libraries at every start; the speech
+        # libraries likewise are loaded only when speech is switched on.
         executable = self.path(EXECUTABLE)
         needed = [line.split()[-1] for line in run(["objdump", "-p", executable]).splitlines()
                   if line.split()[:1] == ["NEEDED"]]
         self.assertIn("libc.so.6", needed)
-        self.assertFalse([lib for lib in needed if lib.startswith("libcups")], needed)
+        self.assertFalse([lib for lib in needed if lib.startswith(("libcups", "libespeak", "libpulse", "libpcaudio"))],
+                         needed)
 
     def test_files_in_standard_places(self):
         executable = self.path(EXECUTABLE)
