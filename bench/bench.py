@@ -86,6 +86,7 @@ def main():
     program = os.path.join(args.build, "src", "bingo-caller")
     bare = os.path.join(args.build, "bench", "bench_bare_window")
     driver = os.path.join(args.build, "bench", "bench_driver")
+    speech = os.path.join(args.build, "bench", "bench_speech_latency")
     rows = []
     with xharness.XServer() as x:
         real, reference = alternate(args.runs, x, [program], [bare])
@@ -136,10 +137,50 @@ def main():
         rows.append(("Spooled job against the pictures on its sheet", f"{job / 1024:.0f} KiB",
                      f"{pictures / 1024:.0f} KiB, {distinct:.0f} distinct picture files", job / pictures, "<= 1.5x"))
 
+        # Numbered cards: one job of 10 pages and one of 250, each from a fresh program.
+        for pages in (10, 250):
+            jobs = [drive(x, driver, "numbered", str(pages)) for _ in range(max(1, args.runs // 2))]
+
+            def figure(name):
+                return statistics.median(values(lines, name)[0] for lines in jobs)
+
+            later = figure("numbered_later_page_cpu_ms")
+            rows.append((f"CPU time per page after the first, {pages} pages of numbered cards", f"{later:.1f} ms",
+                         "10 ms", later / 10, "< 1x"))
+            job, pictures = figure("numbered_job_bytes"), figure("numbered_picture_bytes")
+            allowed = 1.5 * pictures + 3 * 1024 * pages
+            rows.append((f"Spooled job of {pages} pages of numbered cards", f"{job / 1024:.0f} KiB",
+                         f"{allowed / 1024:.0f} KiB: 1.5x its {figure('numbered_distinct_pictures'):.0f} distinct "
+                         f"pictures + 3 KiB a page", job / allowed, "< 1x"))
+            if pages == 250:
+                peak, before = figure("numbered_peak_kib"), figure("numbered_start_peak_kib")
+                rows.append(("Peak resident memory composing 250 pages", f"{peak / 1024:.1f} MiB",
+                             f"{before / 1024:.1f} MiB, before the job", peak / before, "reported"))
+
         lines = drive(x, driver, "soak", str(args.games))
         first, last = values(lines, "rss_first_kib")[0], values(lines, "rss_last_kib")[0]
         rows.append((f"Resident memory after {args.games} games and {args.games} prints", f"{last / 1024:.1f} MiB",
                      f"{first / 1024:.1f} MiB, after the first of each", last / first, "no growth (1.00x +- noise)"))
+    # The audience display on a screen large enough to hold it at 4K.
+    with xharness.XServer(screen="3840x2160x24") as x:
+        frame = 1000 / 60
+        for width, height in ((1920, 1080), (3840, 2160)):
+            runs = [drive(x, driver, "audience", str(width), str(height)) for _ in range(max(1, args.runs // 2))]
+            press = statistics.median(statistics.median(values(lines, "audience_press_ms")) for lines in runs)
+            rows.append((f"Get Number press to the audience display repainted, {width}x{height}",
+                         f"{press:.1f} ms", f"{frame:.1f} ms, one frame at 60 Hz", press / frame, "< 1x"))
+
+    # Speech, from say() to the first sample in a private null sink.
+    result = subprocess.run([speech], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=300)
+    if result.returncode != 0:
+        raise RuntimeError(f"{speech} ended with status {result.returncode}\n{result.stderr}")
+    lines = [line.split() for line in result.stdout.splitlines() if line.strip()]
+    first = values(lines, "speech_first_call_to_sound_ms")[0]
+    later = values(lines, "speech_later_call_to_sound_ms_median")[0]
+    rows.append(("Call to the first audio sample, first call (speech loaded)", f"{first:.0f} ms", "150 ms",
+                 first / 150, "reported"))
+    rows.append(("Call to the first audio sample, later calls (median)", f"{later:.0f} ms", "150 ms", later / 150,
+                 "< 1x"))
     print_table(rows, args.runs)
 
 

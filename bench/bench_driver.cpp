@@ -6,6 +6,10 @@
 //                                find the default printer and to compose the page, bytes of the spooled job
 //                                and of the pictures on it
 //   bench_driver soak GAMES      resident memory after the first game and print, and after GAMES of each
+//   bench_driver audience W H    the audience display at W x H: time from a Get Number press to the display
+//                                repainted, for each of 75 presses
+//   bench_driver numbered PAGES  one job of numbered cards into a private CUPS queue: CPU time to compose
+//                                it, bytes of the spooled job and of the distinct pictures on it, peak memory
 #include "cards/card_sheet.h"
 #include "caller/board_controls.h"
 #include "cards/cups_printer.h"
@@ -13,6 +17,9 @@
 #include "cups/private_cups.h"
 #include "popup/splash_message.h"
 #include "design/application.h"
+#include "audience/audience_display.h"
+#include "game/audience_control.h"
+#include "game/game_menu.h"
 #include "window/frm_bingo.h"
 
 #include <QAction>
@@ -28,6 +35,7 @@
 #include <ctime>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -86,6 +94,7 @@ struct PrintFigures {
     std::set<qint16> pictures;   // distinct picture indexes drawn on the sheet
     double foundCpu = 0;         // process CPU time when the default printer has been found
     double composedCpu = 0;      // process CPU time when the finished page is handed over
+    std::vector<double> pageEnds; // process CPU time as each page of a longer job was finished
 };
 
 // Passes every operation on to the real printer and notes what the benchmark reports.
@@ -106,6 +115,11 @@ public:
     bool setFontSize(float points) override { return pass(real_->setFontSize(points)); }
     bool printLine(const QString &text) override { return pass(real_->printLine(text)); }
     bool printEmptyLine() override { return pass(real_->printEmptyLine()); }
+    bool newPage() override
+    {
+        figures_.pageEnds.push_back(cpuMilliseconds());
+        return pass(real_->newPage());
+    }
     bool endDocument() override
     {
         figures_.composedCpu = cpuMilliseconds();
@@ -178,6 +192,80 @@ void printSheet(frmBingo &window, PrivateCups &cups, int reportAs)
     std::printf("print_job_bytes %d %lld\n", reportAs, static_cast<long long>(QFileInfo(jobs.last()).size()));
 }
 
+// Peak resident memory so far, in KiB.
+long peakKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// Each press as the room sees it: from the click until the display has painted what it changed.
+void audienceGame(frmBingo &window, int width, int height)
+{
+    window.game().audienceDisplayItem()->trigger();
+    AudienceDisplay *display = window.game().audience().display();
+    if (!display || !display->isVisible())
+        fatal(QStringLiteral("the audience display did not open"));
+    display->showNormal();
+    display->resize(width, height);
+    for (int i = 0; i < 50 && display->size() != QSize(width, height); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (display->size() != QSize(width, height))
+        fatal(QStringLiteral("the audience display is %1x%2").arg(display->width()).arg(display->height()));
+    display->repaint();
+    for (int press = 1; press <= 75; ++press) {
+        QElapsedTimer clock;
+        const double cpuStart = cpuMilliseconds();
+        clock.start();
+        window.cmdGenerateNumber()->click();
+        // Both windows paint what the press changed, as they would before the next frame.
+        QCoreApplication::processEvents();
+        const double wallMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        std::printf("audience_press_ms %d %.4f\n", press, wallMs);
+        std::printf("audience_press_cpu_ms %d %.4f\n", press, cpuMilliseconds() - cpuStart);
+    }
+}
+
+// One job of numbered cards; its figures, and the peak memory of the process with it composed.
+void printNumbered(frmBingo &window, PrivateCups &cups, int pages)
+{
+    PrintFigures figures;
+    window.cards().setPrinterFactory([&figures]() -> std::unique_ptr<Printer> {
+        std::unique_ptr<Printer> real = cards::openDefaultPrinter();
+        figures.foundCpu = cpuMilliseconds();
+        return real ? std::make_unique<MeasuringPrinter>(std::move(real), figures) : nullptr;
+    });
+    const int jobsBefore = static_cast<int>(cups.spooledDocuments().size());
+    window.cards().PrintNumberedCards(pages, true);
+    frmSpashSetToPrinter *popup = modSplashMessage::Popup();
+    if (!popup || popup->Label1()->text() != QLatin1String("Bingo Cards Sent to Printer"))
+        fatal(QStringLiteral("the job was not confirmed: ") + (popup ? popup->Label1()->text() : QString()));
+    QStringList jobs = cups.spooledDocuments();
+    for (int wait = 0; wait < 500 && jobs.size() <= jobsBefore; ++wait) {
+        QThread::msleep(20);
+        jobs = cups.spooledDocuments();
+    }
+    if (jobs.size() != jobsBefore + 1)
+        fatal(QStringLiteral("the numbered job was not spooled"));
+    qint64 pictureBytes = 0;
+    for (qint16 index : figures.pictures)
+        pictureBytes += QFileInfo(QStringLiteral(":/pictures/%1.jpg").arg(index, 2, 10, QLatin1Char('0'))).size();
+    std::printf("numbered_compose_cpu_ms %.3f\n", figures.composedCpu - figures.foundCpu);
+    if (!figures.pageEnds.empty())
+        std::printf("numbered_later_page_cpu_ms %.3f\n",
+                    (figures.composedCpu - figures.pageEnds.front()) / static_cast<double>(figures.pageEnds.size()));
+    std::printf("numbered_distinct_pictures %zu\n", figures.pictures.size());
+    std::printf("numbered_picture_bytes %lld\n", static_cast<long long>(pictureBytes));
+    std::printf("numbered_job_bytes %lld\n", static_cast<long long>(QFileInfo(jobs.last()).size()));
+    std::printf("numbered_peak_kib %ld\n", peakKiB());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -211,8 +299,14 @@ int main(int argc, char *argv[])
             printSheet(window, *cups, 0);
         }
         std::printf("rss_last_kib %ld\n", residentKiB());
+    } else if (mode == QLatin1String("audience")) {
+        audienceGame(window, args.value(2).toInt(), args.value(3).toInt());
+    } else if (mode == QLatin1String("numbered")) {
+        const std::unique_ptr<PrivateCups> cups = startCups();
+        std::printf("numbered_start_peak_kib %ld\n", peakKiB());
+        printNumbered(window, *cups, args.value(2).toInt());
     } else {
-        std::fprintf(stderr, "usage: bench_driver game | print | soak GAMES\n");
+        std::fprintf(stderr, "usage: bench_driver game | print | soak GAMES | audience W H | numbered PAGES\n");
         return 2;
     }
     std::fflush(stdout);
