@@ -1,19 +1,23 @@
 # Sourced by scripts/run, scripts/test and scripts/bench: installs what is missing.
 # Idempotent, and quick when everything is already there.
 
-# What building and running the program needs.
+# What building and running the program needs. qt6-wayland: on a Wayland desktop with no X
+# display (no Xwayland) the program runs natively on Wayland, and Qt needs this plugin for it.
 RUN_PACKAGES=(
   g++ cmake make pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
+  qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev libxcb1-dev qt6-wayland
   libcups2-dev
   fonts-liberation fontconfig
 )
 # What the tests need besides: an X server and a client library to drive it, a private
-# CUPS scheduler, PDF tools to read spooled jobs, strace, and the packaging checks.
+# CUPS scheduler, PDF tools to read spooled jobs, strace, the packaging checks, and the
+# desktops the popup is tried under: the window managers of KDE (kwin-x11), GNOME (mutter)
+# and openbox, xdotool to activate windows, and weston with Xwayland for a Wayland session.
 TEST_PACKAGES=(
   xvfb xauth x11-utils python3 python3-xlib
   cups-daemon cups-client cups-filters poppler-utils
   strace desktop-file-utils dpkg-dev file
+  kwin-x11 mutter openbox xdotool weston xwayland
 )
 
 as_root() {

@@ -56,7 +56,9 @@ void TestPopup::design()
     QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
     QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
-    QCOMPARE(popup->windowType(), Qt::Tool); // kept out of the taskbar
+    // Not a utility (Qt::Tool) window, which KWin hides while another application is active; kept
+    // out of the taskbar by its X11 state instead (e2e_desktops).
+    QCOMPARE(popup->windowType(), Qt::Window);
     QCOMPARE(popup->minimumSize(), popup->maximumSize());
     QCOMPARE(popup->palette().color(QPalette::Window), QColor(255, 255, 0));
     const QImage painted = popup->grab().toImage();

@@ -7,6 +7,12 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 
 using layout::toPixels;
@@ -16,10 +22,40 @@ using layout::toTwips;
 frmSpashSetToPrinter *g_popup = nullptr;
 bool g_placed = false;
 
+// Out of taskbars and pagers on X11, through the states every EWMH window manager and panel reads.
+// Written before the first map: Qt keeps the _NET_WM_STATE atoms it finds there when it maps the
+// window, and the window manager takes them from it then.
+void keepOutOfTaskbar(QWidget &window)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return; // no such list to stay out of elsewhere
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    constexpr std::array<const char *, 3> kNames{"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
+                                                 "_NET_WM_STATE_SKIP_PAGER"};
+    std::array<xcb_intern_atom_cookie_t, kNames.size()> cookies{};
+    for (std::size_t i = 0; i < kNames.size(); ++i)
+        cookies[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(kNames[i])), kNames[i]);
+    std::array<xcb_atom_t, kNames.size()> atoms{};
+    for (std::size_t i = 0; i < kNames.size(); ++i) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+        atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+    }
+    if (atoms[0] == XCB_ATOM_NONE)
+        return;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atoms[0], XCB_ATOM_ATOM, 32, 2, &atoms[1]);
+}
+
 } // namespace
 
 frmSpashSetToPrinter::frmSpashSetToPrinter()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+    // An ordinary window: KWin hides an application's utility (Qt::Tool) windows while another
+    // application is active, and mutter drops the skip-taskbar state of a dialog (Qt::Dialog).
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
       label_(new QLabel(QStringLiteral("Sent to Printer"), this))
 {
     setObjectName(QStringLiteral("frmSpashSetToPrinter"));
@@ -40,6 +76,7 @@ frmSpashSetToPrinter::frmSpashSetToPrinter()
     label_->setGeometry(toPixels(layout::kPopupLabel));
     resize(toPixels(layout::kPopupClient).size());
     Form_Load();
+    keepOutOfTaskbar(*this);
 }
 
 void frmSpashSetToPrinter::Form_Load()

@@ -22,7 +22,7 @@ import subprocess
 import tempfile
 import time
 
-from Xlib import X, Xatom, display as xdisplay, error as xerror
+from Xlib import X, Xatom, Xutil, display as xdisplay, error as xerror
 from Xlib.ext import xtest
 from Xlib.protocol import event as xevent
 
@@ -139,6 +139,7 @@ class XServer:
         self.display = None
         self._xvfb = None
         self._programs = []
+        self._clients = []
 
     def __enter__(self):
         self._folder = tempfile.TemporaryDirectory(prefix="xharness-")
@@ -186,17 +187,21 @@ class XServer:
                 os.close(write_end)
         self.name = ":" + number.decode().strip()
 
-    def _connect(self):
+    def open_display(self):
+        """A new client connection to the private display."""
         # python-xlib reads the cookie file named by XAUTHORITY at connection time.
         saved = os.environ.get("XAUTHORITY")
         os.environ["XAUTHORITY"] = self.xauthority
         try:
-            self.display = xdisplay.Display(self.name)
+            return xdisplay.Display(self.name)
         finally:
             if saved is None:
                 del os.environ["XAUTHORITY"]
             else:
                 os.environ["XAUTHORITY"] = saved
+
+    def _connect(self):
+        self.display = self.open_display()
         if not self.display.query_extension("XTEST").present:
             raise AssertionError("Xvfb has no XTEST extension")
         self.root = self.display.screen().root
@@ -207,7 +212,11 @@ class XServer:
         self._atoms = {}
 
     def _shut_down(self):
-        for program in self._programs:
+        for client in self._clients:
+            client.close()
+        self._clients.clear()
+        # In reverse: the window manager, started first, goes last.
+        for program in reversed(self._programs):
             program.stop()
         self._programs.clear()
         if self.display is not None:
@@ -233,13 +242,15 @@ class XServer:
         return self._atoms[name]
 
     def environment(self):
-        """This process's environment, pointed at the private display and nothing else."""
+        """This process's environment, pointed at the private display and private XDG folders."""
         env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "WAYLAND_")) and k not in ("DISPLAY", "XAUTHORITY")}
-        runtime = self._path("runtime")
-        os.makedirs(runtime, mode=0o700, exist_ok=True)
-        env.update(DISPLAY=self.name, XAUTHORITY=self.xauthority, QT_QPA_PLATFORM="xcb",
-                   XDG_RUNTIME_DIR=runtime)
+               if not k.startswith(("QT_", "WAYLAND_")) and k not in ("DISPLAY", "XAUTHORITY", "XDG_SESSION_TYPE")}
+        env.update(DISPLAY=self.name, XAUTHORITY=self.xauthority, QT_QPA_PLATFORM="xcb")
+        # Window managers write their settings and caches there; nothing lands in the user's home.
+        for variable, name in (("XDG_RUNTIME_DIR", "runtime"), ("XDG_CONFIG_HOME", "config"),
+                               ("XDG_CACHE_HOME", "cache"), ("XDG_DATA_HOME", "data"), ("XDG_STATE_HOME", "state")):
+            env[variable] = self._path(name)
+            os.makedirs(env[variable], mode=0o700, exist_ok=True)
         return env
 
     def start_program(self, argv, env=None):
@@ -360,3 +371,140 @@ class XServer:
                                        data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         window.send_event(message, event_mask=X.NoEventMask)
         self.display.sync()
+
+    # --- window managers and other clients -----------------------------------------------------
+
+    def start_window_manager(self, argv, timeout=WINDOW_TIMEOUT):
+        """Starts a window manager on the display; returns once it manages the screen.
+
+        Ready means it owns the WM_S0 selection and names its check window in _NET_SUPPORTING_WM_CHECK.
+        Fails, with the manager's output, if it ends or is not ready by the timeout.
+        """
+        manager = self.start_program(argv)
+
+        def ready():
+            if not manager.running():
+                return True
+            owner = self.display.get_selection_owner(self.atom("WM_S0"))
+            return owner != X.NONE and bool(self.property_values(self.root, "_NET_SUPPORTING_WM_CHECK"))
+
+        poll(ready, bool, timeout, 0.05)
+        if not manager.running():
+            raise AssertionError(f"{argv[0]} ended with status {manager.wait()}\n{manager.output()}")
+        if not ready():
+            raise AssertionError(f"{argv[0]} did not take the screen within {timeout:.0f} s\n{manager.output()}")
+        return manager
+
+    def open_client_window(self, title, area, colour):
+        """A plain window of another client, as another application opens one; mapped, not waited for."""
+        client = ClientWindow(self, title, area, colour)
+        self._clients.append(client)
+        return client
+
+    def activate(self, window):
+        """Activates a window through the window manager, as a taskbar does (xdotool's _NET_ACTIVE_WINDOW)."""
+        env = self.environment()
+        try:
+            subprocess.run(["xdotool", "windowactivate", "--sync", str(window.id)], env=env, check=True,
+                           stdin=subprocess.DEVNULL, capture_output=True, timeout=WINDOW_TIMEOUT)
+        except subprocess.CalledProcessError as e:
+            raise AssertionError(f"xdotool failed: {e.stderr.decode(errors='replace')}") from None
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"window {window.id:#x} not active within {WINDOW_TIMEOUT:.0f} s") from None
+
+    def property_values(self, window, name, kind=X.AnyPropertyType):
+        """A property's values as a list (empty if unset, or the window is gone)."""
+        try:
+            prop = window.get_full_property(self.atom(name), kind)
+        except xerror.BadWindow:
+            return []
+        return list(prop.value) if prop is not None else []
+
+    def window(self, window_id):
+        return self.display.create_resource_object("window", window_id)
+
+    def clients(self, stacking=False):
+        """The managed windows' ids from _NET_CLIENT_LIST, or bottom to top from _NET_CLIENT_LIST_STACKING."""
+        return self.property_values(self.root, "_NET_CLIENT_LIST_STACKING" if stacking else "_NET_CLIENT_LIST")
+
+    def net_wm_state(self, window):
+        """The names in the window's _NET_WM_STATE, as its window manager keeps it."""
+        return {self.display.get_atom_name(a) for a in self.property_values(window, "_NET_WM_STATE", Xatom.ATOM)}
+
+    def wm_state(self, window):
+        """ICCCM WM_STATE: 1 normal, 3 iconic, 0 withdrawn; None if the manager has not set it."""
+        values = self.property_values(window, "WM_STATE")
+        return values[0] if values else None
+
+    def viewable(self, window):
+        try:
+            return window.get_attributes().map_state == X.IsViewable
+        except xerror.BadWindow:
+            return False
+
+    def active_window(self):
+        values = self.property_values(self.root, "_NET_ACTIVE_WINDOW")
+        return values[0] if values else X.NONE
+
+    def focus(self):
+        """The managed window holding the keyboard focus (or inside which it lies); else the focus itself."""
+        focus = self.display.get_input_focus().focus
+        if not hasattr(focus, "id"):
+            return X.NONE
+        managed = set(self.clients())
+        window = focus
+        while window.id not in managed and window.id != self.root.id:
+            try:
+                window = window.query_tree().parent
+            except xerror.BadWindow:
+                return focus.id
+        return window.id if window.id in managed else focus.id
+
+    def wait_for_client(self, program, exclude=(), timeout=WINDOW_TIMEOUT):
+        """The first window managed and viewable, of the program's process, not in exclude."""
+        excluded = {w.id for w in exclude}
+
+        def find():
+            if not program.running():
+                raise ProgramExited(f"{program.argv[0]} ended with status {program.wait()}\n{program.output()}")
+            for window_id in self.clients():
+                window = self.window(window_id)
+                if (window_id not in excluded and self.property_values(window, "_NET_WM_PID") == [program.process.pid]
+                        and self.viewable(window)):
+                    return window
+            return None
+
+        window = poll(find, lambda w: w is not None, timeout, 0.05)
+        if window is None:
+            raise AssertionError(f"no new window of {program.argv[0]} managed within {timeout:.0f} s\n"
+                                 f"{program.output()}")
+        return window
+
+
+class ClientWindow:
+    """A plain top-level window on a connection of its own: another application, to the window manager."""
+
+    def __init__(self, server, title, area, colour):
+        self.display = server.open_display()
+        screen = self.display.screen()
+        self.window = screen.root.create_window(
+            area.x, area.y, area.width, area.height, 0, screen.root_depth, X.InputOutput, X.CopyFromParent,
+            background_pixel=colour, event_mask=X.StructureNotifyMask)
+        self.window.set_wm_name(title)
+        self.window.set_wm_class("other", "Other")
+        self.window.set_wm_hints(flags=Xutil.InputHint | Xutil.StateHint, input=1, initial_state=Xutil.NormalState)
+        self.window.set_wm_normal_hints(flags=Xutil.USPosition | Xutil.USSize, x=area.x, y=area.y,
+                                        width=area.width, height=area.height)
+        self.window.set_wm_protocols([self.display.intern_atom("WM_DELETE_WINDOW")])
+        self.window.change_property(self.display.intern_atom("_NET_WM_PID"), Xatom.CARDINAL, 32, [os.getpid()])
+        self.window.map()
+        self.display.sync()
+        self.id = self.window.id
+
+    def close(self):
+        if self.display is not None:
+            try:
+                self.display.close()
+            except (xerror.ConnectionClosedError, OSError):
+                pass
+            self.display = None
