@@ -9,6 +9,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -22,18 +23,22 @@ using layout::toTwips;
 frmSpashSetToPrinter *g_popup = nullptr;
 bool g_placed = false;
 
-// Out of taskbars and pagers on X11, through the states every EWMH window manager and panel reads.
-// Written before the first map: Qt keeps the _NET_WM_STATE atoms it finds there when it maps the
-// window, and the window manager takes them from it then.
-void keepOutOfTaskbar(QWidget &window)
+// What X11 window managers (and weston's Xwayland one) are told: a utility window, which none of
+// them activates or lists, yet with no WM_TRANSIENT_FOR (which Qt gives a Qt::Tool window), since
+// KWin hides an inactive application's transient utility windows and weston lets any normal
+// window cover it; and kept out of taskbars and pagers by its states, which every EWMH panel reads.
+// Written after Qt's own type (set when the native window is made) and before the first map: Qt
+// keeps the _NET_WM_STATE atoms it finds there when it maps the window.
+void describeToWindowManager(QWidget &window)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return; // no such list to stay out of elsewhere
+        return; // no window manager to tell elsewhere
     const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
     if (!connection)
         return;
-    constexpr std::array<const char *, 3> kNames{"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
+    constexpr std::array<const char *, 5> kNames{"_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_UTILITY",
+                                                 "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
                                                  "_NET_WM_STATE_SKIP_PAGER"};
     std::array<xcb_intern_atom_cookie_t, kNames.size()> cookies{};
     for (std::size_t i = 0; i < kNames.size(); ++i)
@@ -44,17 +49,17 @@ void keepOutOfTaskbar(QWidget &window)
         atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
         std::free(reply);
     }
-    if (atoms[0] == XCB_ATOM_NONE)
+    if (std::find(atoms.begin(), atoms.end(), xcb_atom_t{XCB_ATOM_NONE}) != atoms.end())
         return;
     const auto id = static_cast<xcb_window_t>(window.winId());
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atoms[0], XCB_ATOM_ATOM, 32, 2, &atoms[1]);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atoms[0], XCB_ATOM_ATOM, 32, 1, &atoms[1]);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atoms[2], XCB_ATOM_ATOM, 32, 2, &atoms[3]);
 }
 
 } // namespace
 
 frmSpashSetToPrinter::frmSpashSetToPrinter()
-    // An ordinary window: KWin hides an application's utility (Qt::Tool) windows while another
-    // application is active, and mutter drops the skip-taskbar state of a dialog (Qt::Dialog).
+    // Not a Qt::Tool: that one is made transient for the application (see describeToWindowManager).
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
       label_(new QLabel(QStringLiteral("Sent to Printer"), this))
 {
@@ -76,7 +81,7 @@ frmSpashSetToPrinter::frmSpashSetToPrinter()
     label_->setGeometry(toPixels(layout::kPopupLabel));
     resize(toPixels(layout::kPopupClient).size());
     Form_Load();
-    keepOutOfTaskbar(*this);
+    describeToWindowManager(*this);
 }
 
 void frmSpashSetToPrinter::Form_Load()
