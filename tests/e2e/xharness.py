@@ -19,10 +19,11 @@ import signal
 import socket
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 
-from Xlib import X, Xatom, Xutil, display as xdisplay, error as xerror
+from Xlib import X, XK, Xatom, Xutil, display as xdisplay, error as xerror, ext as xext
 from Xlib.ext import xtest
 from Xlib.protocol import event as xevent
 
@@ -121,80 +122,75 @@ class Snapshot:
         pixel = int.from_bytes(self._data[at:at + self._bytes], self._order)
         channels = []
         for mask in self._masks:
-            shift = (mask & -mask).bit_length() - 1
+            shift = self._shift(mask)
             channels.append(((pixel & mask) >> shift) * 255 // (mask >> shift))
         return tuple(channels)
+
+    @staticmethod
+    def _shift(mask):
+        return (mask & -mask).bit_length() - 1
 
     def patch(self, x, y, width, height):
         """The set of distinct colours in a small rectangle."""
         return {self.rgb(x + i, y + j) for j in range(height) for i in range(width)}
 
+    def find_run(self, colour, length):
+        """Where the first row holds at least length pixels of colour side by side, in window
+        coordinates; None if no row does. For finding a window by its plain margin."""
+        wanted = b"\1" * length
+        fast = self._bytes == 4 and self._order == sys.byteorder
+        mask = sum(self._masks)
+        value = sum(c * (m >> self._shift(m)) // 255 << self._shift(m) for c, m in zip(colour, self._masks))
+        for ay in range(self.area.height):
+            if fast:  # whole pixels compared as integers: a screenful takes a fraction of a second
+                start = ay * self._stride
+                pixels = memoryview(self._data)[start:start + 4 * self.area.width].cast("I")
+                row = bytes(p & mask == value for p in pixels)
+            else:
+                row = bytes(self.rgb(self.area.x + ax, self.area.y + ay) == colour for ax in range(self.area.width))
+            at = row.find(wanted)
+            if at >= 0:
+                return self.area.x + at, self.area.y + ay
+        return None
 
-class XServer:
-    """A private Xvfb on a display it picks itself, with its own cookie, and a connection to it."""
 
-    def __init__(self, screen=SCREEN):
-        self.screen = screen
-        self.name = None
+class XDisplay:
+    """A display the tests connect to: its windows, their pixels, input through XTEST, and what its window
+    manager says (EWMH). Used as a context manager, or through XServer, which starts its own."""
+
+    def __init__(self, name, xauthority=os.devnull):
+        self.name = name
+        self.xauthority = xauthority  # the null device: no cookie, for servers that ask none
         self.display = None
-        self._xvfb = None
-        self._programs = []
-        self._clients = []
 
     def __enter__(self):
-        self._folder = tempfile.TemporaryDirectory(prefix="xharness-")
-        try:
-            self._start_xvfb()
-            self._connect()
-        except BaseException:
-            self._shut_down()
-            raise
+        self._connect()
         return self
 
     def __exit__(self, *exc):
-        self._shut_down()
+        self._disconnect()
         return False
 
-    def _path(self, name):
-        return os.path.join(self._folder.name, name)
-
-    def _start_xvfb(self):
-        self.xauthority = self._path("Xauthority")
-        _write_xauthority(self.xauthority, os.urandom(16))
-        self._xvfb_log = open(self._path("xvfb.log"), "w+b")
-        read_end, write_end = os.pipe()
-        try:
-            self._xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-auth", self.xauthority,
-                 "-screen", "0", self.screen, "-dpi", "96", "-noreset"],
-                pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=self._xvfb_log,
-                stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
-            os.close(write_end)
-            write_end = -1
-            # Xvfb writes the display number it took once it accepts connections.
-            number = b""
-            deadline = time.monotonic() + WINDOW_TIMEOUT
-            while not number.endswith(b"\n"):
-                ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-                chunk = os.read(read_end, 16) if ready else b""
-                if not chunk:
-                    self._xvfb_log.seek(0)
-                    raise AssertionError("Xvfb did not start:\n" + self._xvfb_log.read().decode(errors="replace"))
-                number += chunk
-        finally:
-            os.close(read_end)
-            if write_end >= 0:
-                os.close(write_end)
-        self.name = ":" + number.decode().strip()
+    def _disconnect(self):
+        if self.display is not None:
+            try:
+                self.display.close()
+            except (xerror.ConnectionClosedError, OSError):
+                pass
+            self.display = None
 
     def open_display(self):
-        """A new client connection to the private display."""
+        """A new client connection to the display."""
         # python-xlib reads the cookie file named by XAUTHORITY at connection time.
         saved = os.environ.get("XAUTHORITY")
         os.environ["XAUTHORITY"] = self.xauthority
+        # Only the extension used here: python-xlib 0.33 fails to set RANDR up on Xwayland.
+        known = xext.__extensions__
+        xext.__extensions__ = [(name, module) for name, module in known if name == "XTEST"]
         try:
             return xdisplay.Display(self.name)
         finally:
+            xext.__extensions__ = known
             if saved is None:
                 del os.environ["XAUTHORITY"]
             else:
@@ -211,52 +207,10 @@ class XServer:
         self._visuals = {v.visual_id: v for d in self.display.screen().allowed_depths for v in d.visuals}
         self._atoms = {}
 
-    def _shut_down(self):
-        for client in self._clients:
-            client.close()
-        self._clients.clear()
-        # In reverse: the window manager, started first, goes last.
-        for program in reversed(self._programs):
-            program.stop()
-        self._programs.clear()
-        if self.display is not None:
-            try:
-                self.display.close()
-            except (xerror.ConnectionClosedError, OSError):
-                pass
-            self.display = None
-        if self._xvfb is not None:
-            self._xvfb.terminate()
-            try:
-                self._xvfb.wait(5)
-            except subprocess.TimeoutExpired:
-                self._xvfb.kill()
-                self._xvfb.wait()
-            self._xvfb = None
-            self._xvfb_log.close()
-        self._folder.cleanup()
-
     def atom(self, name):
         if name not in self._atoms:
             self._atoms[name] = self.display.intern_atom(name)
         return self._atoms[name]
-
-    def environment(self):
-        """This process's environment, pointed at the private display and private XDG folders."""
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "WAYLAND_")) and k not in ("DISPLAY", "XAUTHORITY", "XDG_SESSION_TYPE")}
-        env.update(DISPLAY=self.name, XAUTHORITY=self.xauthority, QT_QPA_PLATFORM="xcb")
-        # Window managers write their settings and caches there; nothing lands in the user's home.
-        for variable, name in (("XDG_RUNTIME_DIR", "runtime"), ("XDG_CONFIG_HOME", "config"),
-                               ("XDG_CACHE_HOME", "cache"), ("XDG_DATA_HOME", "data"), ("XDG_STATE_HOME", "state")):
-            env[variable] = self._path(name)
-            os.makedirs(env[variable], mode=0o700, exist_ok=True)
-        return env
-
-    def start_program(self, argv, env=None):
-        program = Program(argv, env or self.environment(), self._folder.name)
-        self._programs.append(program)
-        return program
 
     # --- windows -------------------------------------------------------------------------------
 
@@ -362,6 +316,13 @@ class XServer:
         xtest.fake_input(self.display, X.ButtonRelease, button)
         self.display.sync()
 
+    def key(self, name):
+        """Presses and releases the key of a keysym name ("space", "Return"), through XTEST."""
+        code = self.display.keysym_to_keycode(XK.string_to_keysym(name))
+        xtest.fake_input(self.display, X.KeyPress, code)
+        xtest.fake_input(self.display, X.KeyRelease, code)
+        self.display.sync()
+
     def close_window(self, window):
         """Asks the window to close the way a window manager's close button does: WM_DELETE_WINDOW."""
         delete = self.atom("WM_DELETE_WINDOW")
@@ -371,6 +332,192 @@ class XServer:
                                        data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         window.send_event(message, event_mask=X.NoEventMask)
         self.display.sync()
+
+    # --- what window managers keep ------------------------------------------------------------
+
+    def property_values(self, window, name, kind=X.AnyPropertyType):
+        """A property's values as a list (empty if unset, or the window is gone)."""
+        try:
+            prop = window.get_full_property(self.atom(name), kind)
+        except xerror.BadWindow:
+            return []
+        return list(prop.value) if prop is not None else []
+
+    def window(self, window_id):
+        return self.display.create_resource_object("window", window_id)
+
+    def clients(self, stacking=False):
+        """The managed windows' ids from _NET_CLIENT_LIST, or bottom to top from _NET_CLIENT_LIST_STACKING."""
+        return self.property_values(self.root, "_NET_CLIENT_LIST_STACKING" if stacking else "_NET_CLIENT_LIST")
+
+    def managed_windows(self):
+        """The managed windows' ids: _NET_CLIENT_LIST, or where the manager keeps none (weston's), the windows
+        it has given a WM_STATE, inside its frames."""
+        listed = self.clients()
+        if listed:
+            return listed
+        found = []
+
+        def look_inside(window, depth):
+            try:
+                children = window.query_tree().children
+            except xerror.BadWindow:
+                return
+            for child in children:
+                if self.property_values(child, "WM_STATE"):
+                    found.append(child.id)
+                elif depth < 2:
+                    look_inside(child, depth + 1)
+
+        look_inside(self.root, 0)
+        return found
+
+    def net_wm_state(self, window):
+        """The names in the window's _NET_WM_STATE, as its window manager keeps it."""
+        return {self.display.get_atom_name(a) for a in self.property_values(window, "_NET_WM_STATE", Xatom.ATOM)}
+
+    def wm_state(self, window):
+        """ICCCM WM_STATE: 1 normal, 3 iconic, 0 withdrawn; None if the manager has not set it."""
+        values = self.property_values(window, "WM_STATE")
+        return values[0] if values else None
+
+    def viewable(self, window):
+        try:
+            return window.get_attributes().map_state == X.IsViewable
+        except xerror.BadWindow:
+            return False
+
+    def active_window(self):
+        values = self.property_values(self.root, "_NET_ACTIVE_WINDOW")
+        return values[0] if values else X.NONE
+
+    def focus(self):
+        """The managed window holding the keyboard focus (or inside which it lies); else the focus itself."""
+        focus = self.display.get_input_focus().focus
+        if not hasattr(focus, "id"):
+            return X.NONE
+        managed = set(self.managed_windows())
+        window = focus
+        while window.id not in managed and window.id != self.root.id:
+            try:
+                window = window.query_tree().parent
+            except xerror.BadWindow:
+                return focus.id
+        return window.id if window.id in managed else focus.id
+
+    def wait_for_client(self, program, exclude=(), timeout=WINDOW_TIMEOUT):
+        """The first window managed and viewable, of the program's process, not in exclude."""
+        excluded = {w.id for w in exclude}
+
+        def find():
+            if not program.running():
+                raise ProgramExited(f"{program.argv[0]} ended with status {program.wait()}\n{program.output()}")
+            for window_id in self.managed_windows():
+                window = self.window(window_id)
+                if (window_id not in excluded and self.property_values(window, "_NET_WM_PID") == [program.process.pid]
+                        and self.viewable(window)):
+                    return window
+            return None
+
+        window = poll(find, lambda w: w is not None, timeout, 0.05)
+        if window is None:
+            raise AssertionError(f"no new window of {program.argv[0]} managed within {timeout:.0f} s\n"
+                                 f"{program.output()}")
+        return window
+
+
+class XServer(XDisplay):
+    """A private Xvfb on a display it picks itself, with its own cookie, and a connection to it."""
+
+    def __init__(self, screen=SCREEN):
+        super().__init__(None, None)
+        self.screen = screen
+        self._xvfb = None
+        self._programs = []
+        self._clients = []
+
+    def __enter__(self):
+        self._folder = tempfile.TemporaryDirectory(prefix="xharness-")
+        try:
+            self._start_xvfb()
+            self._connect()
+        except BaseException:
+            self._shut_down()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self._shut_down()
+        return False
+
+    def _path(self, name):
+        return os.path.join(self._folder.name, name)
+
+    def _start_xvfb(self):
+        self.xauthority = self._path("Xauthority")
+        _write_xauthority(self.xauthority, os.urandom(16))
+        self._xvfb_log = open(self._path("xvfb.log"), "w+b")
+        read_end, write_end = os.pipe()
+        try:
+            self._xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-auth", self.xauthority,
+                 "-screen", "0", self.screen, "-dpi", "96", "-noreset"],
+                pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=self._xvfb_log,
+                stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
+            os.close(write_end)
+            write_end = -1
+            # Xvfb writes the display number it took once it accepts connections.
+            number = b""
+            deadline = time.monotonic() + WINDOW_TIMEOUT
+            while not number.endswith(b"\n"):
+                ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+                chunk = os.read(read_end, 16) if ready else b""
+                if not chunk:
+                    self._xvfb_log.seek(0)
+                    raise AssertionError("Xvfb did not start:\n" + self._xvfb_log.read().decode(errors="replace"))
+                number += chunk
+        finally:
+            os.close(read_end)
+            if write_end >= 0:
+                os.close(write_end)
+        self.name = ":" + number.decode().strip()
+
+    def _shut_down(self):
+        for client in self._clients:
+            client.close()
+        self._clients.clear()
+        # In reverse: the window manager, started first, goes last.
+        for program in reversed(self._programs):
+            program.stop()
+        self._programs.clear()
+        self._disconnect()
+        if self._xvfb is not None:
+            self._xvfb.terminate()
+            try:
+                self._xvfb.wait(5)
+            except subprocess.TimeoutExpired:
+                self._xvfb.kill()
+                self._xvfb.wait()
+            self._xvfb = None
+            self._xvfb_log.close()
+        self._folder.cleanup()
+
+    def environment(self):
+        """This process's environment, pointed at the private display and private XDG folders."""
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("QT_", "WAYLAND_")) and k not in ("DISPLAY", "XAUTHORITY", "XDG_SESSION_TYPE")}
+        env.update(DISPLAY=self.name, XAUTHORITY=self.xauthority, QT_QPA_PLATFORM="xcb")
+        # Window managers write their settings and caches there; nothing lands in the user's home.
+        for variable, name in (("XDG_RUNTIME_DIR", "runtime"), ("XDG_CONFIG_HOME", "config"),
+                               ("XDG_CACHE_HOME", "cache"), ("XDG_DATA_HOME", "data"), ("XDG_STATE_HOME", "state")):
+            env[variable] = self._path(name)
+            os.makedirs(env[variable], mode=0o700, exist_ok=True)
+        return env
+
+    def start_program(self, argv, env=None):
+        program = Program(argv, env or self.environment(), self._folder.name)
+        self._programs.append(program)
+        return program
 
     # --- window managers and other clients -----------------------------------------------------
 
@@ -411,74 +558,6 @@ class XServer:
             raise AssertionError(f"xdotool failed: {e.stderr.decode(errors='replace')}") from None
         except subprocess.TimeoutExpired:
             raise AssertionError(f"window {window.id:#x} not active within {WINDOW_TIMEOUT:.0f} s") from None
-
-    def property_values(self, window, name, kind=X.AnyPropertyType):
-        """A property's values as a list (empty if unset, or the window is gone)."""
-        try:
-            prop = window.get_full_property(self.atom(name), kind)
-        except xerror.BadWindow:
-            return []
-        return list(prop.value) if prop is not None else []
-
-    def window(self, window_id):
-        return self.display.create_resource_object("window", window_id)
-
-    def clients(self, stacking=False):
-        """The managed windows' ids from _NET_CLIENT_LIST, or bottom to top from _NET_CLIENT_LIST_STACKING."""
-        return self.property_values(self.root, "_NET_CLIENT_LIST_STACKING" if stacking else "_NET_CLIENT_LIST")
-
-    def net_wm_state(self, window):
-        """The names in the window's _NET_WM_STATE, as its window manager keeps it."""
-        return {self.display.get_atom_name(a) for a in self.property_values(window, "_NET_WM_STATE", Xatom.ATOM)}
-
-    def wm_state(self, window):
-        """ICCCM WM_STATE: 1 normal, 3 iconic, 0 withdrawn; None if the manager has not set it."""
-        values = self.property_values(window, "WM_STATE")
-        return values[0] if values else None
-
-    def viewable(self, window):
-        try:
-            return window.get_attributes().map_state == X.IsViewable
-        except xerror.BadWindow:
-            return False
-
-    def active_window(self):
-        values = self.property_values(self.root, "_NET_ACTIVE_WINDOW")
-        return values[0] if values else X.NONE
-
-    def focus(self):
-        """The managed window holding the keyboard focus (or inside which it lies); else the focus itself."""
-        focus = self.display.get_input_focus().focus
-        if not hasattr(focus, "id"):
-            return X.NONE
-        managed = set(self.clients())
-        window = focus
-        while window.id not in managed and window.id != self.root.id:
-            try:
-                window = window.query_tree().parent
-            except xerror.BadWindow:
-                return focus.id
-        return window.id if window.id in managed else focus.id
-
-    def wait_for_client(self, program, exclude=(), timeout=WINDOW_TIMEOUT):
-        """The first window managed and viewable, of the program's process, not in exclude."""
-        excluded = {w.id for w in exclude}
-
-        def find():
-            if not program.running():
-                raise ProgramExited(f"{program.argv[0]} ended with status {program.wait()}\n{program.output()}")
-            for window_id in self.clients():
-                window = self.window(window_id)
-                if (window_id not in excluded and self.property_values(window, "_NET_WM_PID") == [program.process.pid]
-                        and self.viewable(window)):
-                    return window
-            return None
-
-        window = poll(find, lambda w: w is not None, timeout, 0.05)
-        if window is None:
-            raise AssertionError(f"no new window of {program.argv[0]} managed within {timeout:.0f} s\n"
-                                 f"{program.output()}")
-        return window
 
 
 class ClientWindow:
