@@ -91,8 +91,13 @@ class Program:
             raise AssertionError(f"{self.argv[0]} still running {timeout:.0f} s later\n{self.output()}") from None
 
     def stop(self):
+        # SIGTERM first: a compositor then removes its sockets and lock files (weston its X display's).
         if self.running():
-            self.process.kill()
+            self.process.terminate()
+            try:
+                self.process.wait(EXIT_TIMEOUT / 2)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
         self.process.wait()
         if self.pidfd >= 0:
             os.close(self.pidfd)
@@ -199,7 +204,7 @@ class XDisplay:
     def _connect(self):
         self.display = self.open_display()
         if not self.display.query_extension("XTEST").present:
-            raise AssertionError("Xvfb has no XTEST extension")
+            raise AssertionError(f"the X server on {self.name} has no XTEST extension")
         self.root = self.display.screen().root
         # Every top-level window's creation, mapping and unmapping is reported from here on.
         self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
