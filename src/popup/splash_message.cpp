@@ -3,9 +3,11 @@
 #include "design/fonts.h"
 #include "design/layout.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -88,6 +90,13 @@ void frmSpashSetToPrinter::Form_Load()
 {
     // Above every other window from its load on; only the stacking changes.
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // A Wayland compositor takes no such request; the nearest it grants is a child window kept
+    // above its parent, the window in use. On X11 the popup stays transient for none.
+    const QWidget *inUse = QApplication::activeWindow();
+    if (inUse && inUse->windowHandle() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        winId();
+        windowHandle()->setTransientParent(inUse->windowHandle());
+    }
 }
 
 void frmSpashSetToPrinter::mousePressEvent(QMouseEvent *event)

@@ -167,14 +167,22 @@ class WaylandSessionTest(unittest.TestCase):
         self.assertEqual(program.output(), "", "standard error and output of the program")
 
     def test_without_an_x_display_runs_natively(self):
-        program = self.x.start_program([PROGRAM], env=self.weston.environment(x_display=False))
+        env = self.weston.environment(x_display=False)
+        env["WAYLAND_DEBUG"] = "client"  # the requests it makes, to its output
+        program = self.x.start_program([PROGRAM], env=env)
         self.expect(self.main_window_on_screen, f"the main window on screen\n{program.output()}", START_TIMEOUT)
         # Get Number has the keyboard: Space calls until the board is empty and the popup says so.
         for _ in range(CALLS_TO_EMPTY_BOARD + 1):
             self.x.key("space")
             time.sleep(0.005)
-        self.expect(self.popup_on_screen, f"the popup on screen\n{program.output()}")
-        self.assertTrue(program.running(), program.output())
+        self.expect(self.popup_on_screen, "the popup on screen")
+        self.assertTrue(program.running(), "the program ended")
+        # No request keeps a window above all others here; the popup asks to be kept above the main window.
+        requests = program.output()
+        toplevels = re.findall(r"get_toplevel\(new id (xdg_toplevel@\d+)\)", requests)
+        self.assertEqual(len(toplevels), 2, "the main window and the popup")
+        self.assertTrue(f"{toplevels[1]}.set_parent({toplevels[0]})" in requests,
+                        "the popup is no child of the main window")
 
 
 def main():
