@@ -23,7 +23,7 @@ from xharness import Rect, XDisplay, XServer, poll  # noqa: E402
 PROGRAM = None
 
 SOCKET = "bingo-wayland"  # in the test's own XDG_RUNTIME_DIR
-OUTPUT = Rect(0, 0, 1280, 1000)  # weston's screen, a window of that size in the Xvfb
+OUTPUT = Rect(0, 0, 1280, 1000)  # weston's screen, a window of that size at the top of the 1280 x 1024 Xvfb
 START_TIMEOUT = 20.0
 SETTLE_TIMEOUT = 5.0
 STEADY = 0.6
@@ -92,6 +92,10 @@ class Weston:
         return self.x.snapshot(self.output, OUTPUT)
 
     def click(self, x, y):
+        # weston's x11 backend moves its pointer by the motion since the X pointer last entered its window,
+        # and at start-up now and then misses that entry (its clicks then land on the panel's launcher):
+        # so each click enters the window afresh, from the Xvfb's strip below it.
+        self.x.move_pointer(self.output, x, OUTPUT.height + 10)
         self.x.click(self.output, x, y)
 
 

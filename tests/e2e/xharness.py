@@ -313,6 +313,12 @@ class XDisplay:
 
     # --- input ---------------------------------------------------------------------------------
 
+    def move_pointer(self, window, x, y):
+        """Moves the pointer to (x, y) of the window, through XTEST."""
+        at = self.root.translate_coords(window, x, y)
+        xtest.fake_input(self.display, X.MotionNotify, x=at.x, y=at.y)
+        self.display.sync()
+
     def click(self, window, x, y, button=1):
         """Moves the pointer to (x, y) of the window and presses and releases button there, through XTEST."""
         at = self.root.translate_coords(window, x, y)
