@@ -3,9 +3,11 @@
 
 # What building and running the program needs. Speech: the espeak-ng engine and the audio
 # library's headers (they bring the libraries and the voice data), and PulseAudio's client library.
+# qt6-wayland: on a Wayland desktop with no X display (no Xwayland) the program runs natively on
+# Wayland, and Qt needs this plugin for it.
 RUN_PACKAGES=(
   g++ cmake make pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
+  qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev libxcb1-dev qt6-wayland
   libcups2-dev
   libespeak-ng-dev libpcaudio-dev libpulse0
   fonts-liberation fontconfig
@@ -14,13 +16,16 @@ RUN_PACKAGES=(
 # CUPS scheduler, PDF tools to read spooled jobs, a private sound server with a null sink and
 # its tools to play and record, strace, and the packaging checks (Debian's package checker, the
 # software-centre metadata validator and man to render the manual page); for the audience
-# display, Xorg with the dummy driver and xrandr (two monitors), and tesseract to read it.
+# display, Xorg with the dummy driver and xrandr (two monitors), and tesseract to read it; the
+# desktops the popup is tried under: the window managers of KDE (kwin-x11), GNOME (mutter) and
+# openbox, xdotool to activate windows, and weston with Xwayland for a Wayland session.
 TEST_PACKAGES=(
   xvfb xauth x11-utils python3 python3-xlib
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils tesseract-ocr
   cups-daemon cups-client cups-filters poppler-utils
   pulseaudio pulseaudio-utils
   strace desktop-file-utils dpkg-dev file lintian appstream man-db
+  kwin-x11 mutter openbox xdotool weston xwayland
 )
 
 as_root() {

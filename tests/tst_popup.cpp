@@ -57,7 +57,9 @@ void TestPopup::design()
     QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
     QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
-    QCOMPARE(popup->windowType(), Qt::Tool); // kept out of the taskbar
+    // Not a Qt::Tool, which Qt makes transient for the application and KWin then hides while another
+    // application is active; its window type and taskbar state are X11 properties (e2e_desktops).
+    QCOMPARE(popup->windowType(), Qt::Window);
     QCOMPARE(popup->minimumSize(), popup->maximumSize());
     QCOMPARE(popup->palette().color(QPalette::Window), QColor(255, 255, 0));
     const QImage painted = popup->grab().toImage();
