@@ -65,6 +65,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, libcups2")
 # Speaking the calls loads espeak-ng and PulseAudio's client on first use; without them the
-# program works and says why it cannot speak.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libespeak-ng1, libpulse0")
+# program works and says why it cannot speak. Qt's Wayland plugin serves a Wayland desktop with no
+# X display (Xwayland), where the program runs natively.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libespeak-ng1, libpulse0, qt6-wayland")
 include(CPack)

@@ -127,9 +127,10 @@ class DebianPackage(unittest.TestCase):
         for package in ("libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "fonts-liberation",
                         "libcups2"):
             self.assertIn(package, depends)
-        # Speech is loaded when first switched on: recommended, never a dependency.
+        # Speech is loaded when first switched on, the Wayland plugin only without an X display:
+        # recommended, never a dependency.
         recommends = [d.strip().split()[0] for d in self.field("Recommends").split(",")]
-        self.assertEqual(sorted(recommends), ["libespeak-ng1", "libpulse0"])
+        self.assertEqual(sorted(recommends), ["libespeak-ng1", "libpulse0", "qt6-wayland"])
         for package in recommends:
             self.assertNotIn(package, depends)
 
