@@ -8,11 +8,12 @@ RUN_PACKAGES=(
   libcups2-dev
   fonts-liberation fontconfig
 )
-# What the tests need besides: an X server and a client library to drive it, a private
-# CUPS scheduler, PDF tools to read spooled jobs, strace, and the packaging checks (Debian's
-# package checker, the software-centre metadata validator and man to render the manual page).
+# What the tests need besides: an X server and a client library to drive it, a desktop's dark
+# colour scheme (qt6ct), a private CUPS scheduler, PDF tools to read spooled jobs, strace, and the
+# packaging checks (Debian's package checker, the software-centre metadata validator and man to
+# render the manual page).
 TEST_PACKAGES=(
-  xvfb xauth x11-utils python3 python3-xlib
+  xvfb xauth x11-utils python3 python3-xlib qt6ct
   cups-daemon cups-client cups-filters poppler-utils
   strace desktop-file-utils dpkg-dev file lintian appstream man-db
 )

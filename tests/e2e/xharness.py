@@ -22,7 +22,7 @@ import subprocess
 import tempfile
 import time
 
-from Xlib import X, Xatom, display as xdisplay, error as xerror
+from Xlib import X, XK, Xatom, display as xdisplay, error as xerror
 from Xlib.ext import xtest
 from Xlib.protocol import event as xevent
 
@@ -349,6 +349,29 @@ class XServer:
         xtest.fake_input(self.display, X.MotionNotify, x=at.x, y=at.y)
         xtest.fake_input(self.display, X.ButtonPress, button)
         xtest.fake_input(self.display, X.ButtonRelease, button)
+        self.display.sync()
+
+    def press(self, window, x, y, button=1):
+        """Moves the pointer to (x, y) of the window and presses button there, holding it down (see release)."""
+        at = self.root.translate_coords(window, x, y)
+        xtest.fake_input(self.display, X.MotionNotify, x=at.x, y=at.y)
+        xtest.fake_input(self.display, X.ButtonPress, button)
+        self.display.sync()
+
+    def release(self, button=1):
+        xtest.fake_input(self.display, X.ButtonRelease, button)
+        self.display.sync()
+
+    def key(self, name, shift=False):
+        """Presses and releases the key of the keysym name ("Tab", "space"...), with Shift held if asked."""
+        names = (["Shift_L"] if shift else []) + [name]
+        codes = [self.display.keysym_to_keycode(XK.string_to_keysym(k)) for k in names]
+        if 0 in codes:
+            raise AssertionError(f"no key for {name!r} in the X server's keymap")
+        for code in codes:
+            xtest.fake_input(self.display, X.KeyPress, code)
+        for code in reversed(codes):
+            xtest.fake_input(self.display, X.KeyRelease, code)
         self.display.sync()
 
     def close_window(self, window):
