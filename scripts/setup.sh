@@ -12,15 +12,16 @@ RUN_PACKAGES=(
   libespeak-ng-dev libpcaudio-dev libpulse0
   fonts-liberation fontconfig
 )
-# What the tests need besides: an X server and a client library to drive it, a private
-# CUPS scheduler, PDF tools to read spooled jobs, a private sound server with a null sink and
-# its tools to play and record, strace, and the packaging checks (Debian's package checker, the
-# software-centre metadata validator and man to render the manual page); for the audience
-# display, Xorg with the dummy driver and xrandr (two monitors), and tesseract to read it; the
-# desktops the popup is tried under: the window managers of KDE (kwin-x11), GNOME (mutter) and
-# openbox, xdotool to activate windows, and weston with Xwayland for a Wayland session.
+# What the tests need besides: an X server and a client library to drive it, a desktop's dark
+# colour scheme (qt6ct), a private CUPS scheduler, PDF tools to read spooled jobs, a private
+# sound server with a null sink and its tools to play and record, strace, and the packaging
+# checks (Debian's package checker, the software-centre metadata validator and man to render the
+# manual page); for the audience display, Xorg with the dummy driver and xrandr (two monitors),
+# and tesseract to read it; the desktops the popup is tried under: the window managers of KDE
+# (kwin-x11), GNOME (mutter) and openbox, xdotool to activate windows, and weston with Xwayland
+# for a Wayland session.
 TEST_PACKAGES=(
-  xvfb xauth x11-utils python3 python3-xlib
+  xvfb xauth x11-utils python3 python3-xlib qt6ct
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils tesseract-ocr
   cups-daemon cups-client cups-filters poppler-utils
   pulseaudio pulseaudio-utils

@@ -6,6 +6,7 @@
 #include "window/frm_bingo.h"
 #include "caller/number_cell.h"
 #include "caller/picture_box.h"
+#include "support/paint_checks.h"
 
 #include <QFontInfo>
 #include <QFrame>
@@ -19,6 +20,10 @@
 #include <QTest>
 
 #include <memory>
+
+// How a button is held down while its face is looked at.
+enum class Press { None, Mouse, Space };
+Q_DECLARE_METATYPE(Press)
 
 class TestLayout : public QObject {
     Q_OBJECT
@@ -34,6 +39,8 @@ private slots:
     void fonts_data();
     void fonts();
     void colours();
+    void buttonFaces_data();
+    void buttonFaces();
     void menus();
     void focusAndKeys();
     void logFlowsInThreeColumns();
@@ -193,9 +200,6 @@ void TestLayout::fonts()
 
 void TestLayout::colours()
 {
-    QCOMPARE(window->cmdClearBoard()->palette().color(QPalette::Button), QColor(255, 255, 192));
-    QCOMPARE(window->cmdGenerateNumber()->palette().color(QPalette::Button), QColor(128, 255, 128));
-    QCOMPARE(window->lstOrderNumber()->palette().color(QPalette::Base), QColor(255, 255, 128));
     // What is painted, not only what is set.
     const QImage board = window->grab().toImage();
     // The grab is in device pixels: twice the logical ones on a screen of ratio 2.
@@ -206,6 +210,73 @@ void TestLayout::colours()
     QCOMPARE(pixelAt(window->lblNumber(76), QPoint(4, 4)), QColor(255, 255, 255));
     QCOMPARE(pixelAt(window->lblNumber(0), QPoint(4, 4)), QColor(255, 255, 255));
     QCOMPARE(pixelAt(window->lstOrderNumber(), QPoint(20, 200)), QColor(255, 255, 128));
+}
+
+void TestLayout::buttonFaces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QColor>("face");
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<Press>("press");
+    const QList<std::tuple<const char *, const char *, QColor>> buttons = {
+        {"Clear Board", "cmdClearBoard", QColor(255, 255, 192)},
+        {"Get Number", "cmdGenerateNumber", QColor(128, 255, 128)}};
+    for (const auto &[caption, name, face] : buttons) {
+        const QString button = QString::fromLatin1(name);
+        QTest::addRow("%s", caption) << button << face << false << Press::None;
+        QTest::addRow("%s, focused", caption) << button << face << true << Press::None;
+        QTest::addRow("%s, pressed", caption) << button << face << false << Press::Mouse;
+        QTest::addRow("%s, focused, Space held", caption) << button << face << true << Press::Space;
+    }
+}
+
+// The face is exactly the button's colour all over, away from the caption and the edge, in every state,
+// and the state still shows: a sunken edge while pressed, a focus line once the keyboard has moved the focus.
+void TestLayout::buttonFaces()
+{
+    QFETCH(QString, name);
+    QFETCH(QColor, face);
+    QFETCH(bool, focused);
+    QFETCH(Press, press);
+    frmBingo fresh;
+    fresh.show();
+    QApplication::setActiveWindow(&fresh);
+    QVERIFY(QTest::qWaitForWindowActive(&fresh));
+    QPushButton *button = name == QLatin1String("cmdClearBoard") ? fresh.cmdClearBoard() : fresh.cmdGenerateNumber();
+    if (focused) {
+        QTest::keyClick(fresh.cmdGenerateNumber(), Qt::Key_Tab);
+        if (button == fresh.cmdGenerateNumber())
+            QTest::keyClick(fresh.cmdClearBoard(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), button);
+    }
+    if (press == Press::Mouse)
+        QTest::mousePress(button, Qt::LeftButton);
+    else if (press == Press::Space)
+        QTest::keyPress(button, Qt::Key_Space);
+    QCOMPARE(button->isDown(), press != Press::None);
+
+    const QImage painted = paint_checks::grab(*button);
+    constexpr int edge = paint_checks::kButtonEdge;
+    const QRect faceArea = button->rect().adjusted(edge, edge, -edge, -edge);
+    const QRect caption = paint_checks::captionArea(*button);
+    QCOMPARE(paint_checks::pixelsOtherThan(painted, faceArea, face, caption), 0);
+    const double text = paint_checks::contrast(paint_checks::strongestAgainst(painted, caption, face), face);
+    QVERIFY2(text >= paint_checks::kReadable, qPrintable(QStringLiteral("caption contrast %1").arg(text)));
+
+    const QColor innerLeft = paint_checks::pixel(painted, QPoint(1, button->height() / 2));
+    const bool shaded = paint_checks::relativeLuminance(innerLeft) < paint_checks::relativeLuminance(face);
+    QVERIFY2(shaded == (press != Press::None), "shaded at the left when pressed, and only then");
+    const QRect focusLine(edge - 1, edge - 1, button->width() - 2 * (edge - 1), 1);
+    const double line = paint_checks::contrast(paint_checks::strongestAgainst(painted, focusLine, face), face);
+    if (focused)
+        QVERIFY2(line >= 3.0, qPrintable(QStringLiteral("focus line contrast %1").arg(line)));
+    else
+        QCOMPARE(line, 1.0);
+
+    if (press == Press::Mouse)
+        QTest::mouseRelease(button, Qt::LeftButton);
+    else if (press == Press::Space)
+        QTest::keyRelease(button, Qt::Key_Space);
 }
 
 void TestLayout::menus()

@@ -1,10 +1,14 @@
-// The application's style: Fusion, with the tool-bar extension arrows supplied by the program.
+// The application's style: Fusion, with the tool-bar extension arrows supplied by the program and
+// the faces of the buttons the program colours filled flat.
 #include "design/application.h"
+#include "design/own_colours.h"
+#include "support/paint_checks.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -18,6 +22,8 @@ private slots:
     void initTestCase() { design::setUpApplication(); }
     void extensionArrowsAreFusions_data();
     void extensionArrowsAreFusions();
+    void buttonFaces_data();
+    void buttonFaces();
 };
 
 void TestStyle::extensionArrowsAreFusions_data()
@@ -46,6 +52,63 @@ void TestStyle::extensionArrowsAreFusions()
         const QImage expected = theirs.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(ours.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32), expected);
     }
+}
+
+void TestStyle::buttonFaces_data()
+{
+    QTest::addColumn<bool>("ownFace");
+    QTest::addColumn<bool>("paletteOnly");
+    QTest::addColumn<bool>("pressed");
+    QTest::newRow("plain") << false << false << false;
+    QTest::newRow("plain, pressed") << false << false << true;
+    QTest::newRow("palette colour alone") << false << true << false;
+    QTest::newRow("palette colour alone, pressed") << false << true << true;
+    QTest::newRow("own face") << true << false << false;
+    QTest::newRow("own face, pressed") << true << false << true;
+}
+
+// Only a button given a face of its own is drawn flat; any other (a dialog's OK, a button whose
+// palette alone was changed) is drawn by Fusion, pixel for pixel.
+void TestStyle::buttonFaces()
+{
+    QFETCH(bool, ownFace);
+    QFETCH(bool, paletteOnly);
+    QFETCH(bool, pressed);
+    const QColor face(128, 255, 128);
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QWidget window;
+    QPushButton ours(QStringLiteral("OK"), &window);
+    QPushButton theirs(QStringLiteral("OK"), &window);
+    theirs.setStyle(fusion.get());
+    for (QPushButton *button : {&ours, &theirs}) {
+        button->resize(100, 40);
+        button->setFocusPolicy(Qt::NoFocus); // the window would give the first one the focus
+        if (ownFace)
+            own_colours::setButtonFace(*button, face);
+        if (paletteOnly) {
+            QPalette palette = button->palette();
+            palette.setColor(QPalette::Button, face);
+            button->setPalette(palette);
+        }
+        button->setDown(pressed);
+    }
+    ours.move(10, 10);
+    theirs.move(10, 60);
+    // Away from the pointer, which would light up a button under it.
+    window.move(200, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QImage painted = paint_checks::grab(ours);
+    if (!ownFace) {
+        QCOMPARE(painted, paint_checks::grab(theirs));
+        return;
+    }
+    constexpr int edge = paint_checks::kButtonEdge;
+    QCOMPARE(paint_checks::pixelsOtherThan(painted, ours.rect().adjusted(edge, edge, -edge, -edge), face,
+                                           paint_checks::captionArea(ours)),
+             0);
+    QVERIFY(painted != paint_checks::grab(theirs));
 }
 
 QTEST_MAIN(TestStyle)

@@ -1,15 +1,14 @@
 #include "caller/number_cell.h"
 
+#include "design/own_colours.h"
+
 #include <QMouseEvent>
 
 NumberCell::NumberCell(qint16 index, QWidget *parent) : QLabel(parent), index_(index) {}
 
 void NumberCell::setBackground(const QColor &colour)
 {
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, colour);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    own_colours::setWindowBackground(*this, colour);
 }
 
 void NumberCell::mousePressEvent(QMouseEvent *event)

@@ -2,6 +2,7 @@
 
 #include "design/fonts.h"
 #include "design/layout.h"
+#include "design/own_colours.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -69,13 +70,11 @@ frmSpashSetToPrinter::frmSpashSetToPrinter()
     // Shown without taking the keyboard from the main window, so Space keeps calling numbers.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
-    QPalette yellow = palette();
-    yellow.setColor(QPalette::Window, QColor(255, 255, 0));
-    setPalette(yellow);
-    setAutoFillBackground(true);
+    own_colours::setWindowBackground(*this, QColor(255, 255, 0));
 
     label_->setObjectName(QStringLiteral("Label1"));
     label_->setFont(fonts::popup());
+    own_colours::keepDarkText(*label_);
     label_->setWordWrap(false);
     label_->setMargin(0);
     label_->setAttribute(Qt::WA_TranslucentBackground);

@@ -12,6 +12,7 @@
 #include "design/fonts.h"
 #include "game/game_menu.h"
 #include "design/layout.h"
+#include "design/own_colours.h"
 #include "design/png_reader.h"
 #include "popup/splash_message.h"
 
@@ -33,9 +34,7 @@ QPushButton *makeButton(QWidget *parent, const QString &text, const layout::Twip
     auto *button = new QPushButton(text, parent);
     button->setGeometry(layout::toPixels(place));
     button->setFont(font);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Button, face);
-    button->setPalette(palette);
+    own_colours::setButtonFace(*button, face);
     return button;
 }
 
@@ -120,14 +119,7 @@ void frmBingo::buildCallLog()
     lstOrderNumber_->setFont(fonts::callLog());
     lstOrderNumber_->setSelectionMode(QAbstractItemView::SingleSelection);
     lstOrderNumber_->setSortingEnabled(false);
-    const QColor background(255, 255, 128);
-    QPalette palette = lstOrderNumber_->palette();
-    palette.setColor(QPalette::Base, background);
-    lstOrderNumber_->setPalette(palette);
-    QPalette viewport = lstOrderNumber_->viewport()->palette();
-    viewport.setColor(QPalette::Window, background);
-    lstOrderNumber_->viewport()->setPalette(viewport);
-    lstOrderNumber_->viewport()->setAutoFillBackground(true);
+    own_colours::setListBackground(*lstOrderNumber_, QColor(255, 255, 128));
     // Entries run down the first of three columns, then the second and the third, then scroll sideways.
     lstOrderNumber_->setFlow(QListView::TopToBottom);
     lstOrderNumber_->setWrapping(true);

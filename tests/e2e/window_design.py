@@ -11,6 +11,12 @@ FRAME1 = (135, 1350, 10680, 6495)
 CELL = (735, 600)
 PLAYED_SAMPLE = (10035, 45)  # lblNumber(75)
 UNPLAYED_SAMPLE = (10035, 675)  # lblNumber(76)
+ORDER_NUMBER = (10890, 1350, 2850, 6300)  # the call log
+# Texts on the window's face, sized to their text from these corners; the sizes are the design's.
+ORDER_OF_PICKED = (11040, 960, 2025, 360)
+BEEN_PLAYED = (8460, 180, 1515, 300)
+UN_PLAYED = (8460, 765, 1245, 300)
+HEADING_B = (FRAME1[0] + 900, FRAME1[1] + 135, 630, 1095)
 
 
 def px(twips):

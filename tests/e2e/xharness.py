@@ -338,13 +338,27 @@ class XDisplay:
         xtest.fake_input(self.display, X.ButtonRelease, button)
         self.display.sync()
 
-    def key(self, name):
-        """Presses and releases the key of a keysym name ("space", "Return"), through XTEST."""
-        code = self.display.keysym_to_keycode(XK.string_to_keysym(name))
-        if not code:
-            raise AssertionError(f"no key for {name!r}")
-        xtest.fake_input(self.display, X.KeyPress, code)
-        xtest.fake_input(self.display, X.KeyRelease, code)
+    def press(self, window, x, y, button=1):
+        """Moves the pointer to (x, y) of the window and presses button there, holding it down (see release)."""
+        at = self.root.translate_coords(window, x, y)
+        xtest.fake_input(self.display, X.MotionNotify, x=at.x, y=at.y)
+        xtest.fake_input(self.display, X.ButtonPress, button)
+        self.display.sync()
+
+    def release(self, button=1):
+        xtest.fake_input(self.display, X.ButtonRelease, button)
+        self.display.sync()
+
+    def key(self, name, shift=False):
+        """Presses and releases the key of the keysym name ("Tab", "space"...), with Shift held if asked."""
+        names = (["Shift_L"] if shift else []) + [name]
+        codes = [self.display.keysym_to_keycode(XK.string_to_keysym(k)) for k in names]
+        if 0 in codes:
+            raise AssertionError(f"no key for {name!r} in the X server's keymap")
+        for code in codes:
+            xtest.fake_input(self.display, X.KeyPress, code)
+        for code in reversed(codes):
+            xtest.fake_input(self.display, X.KeyRelease, code)
         self.display.sync()
 
     def close_window(self, window):
