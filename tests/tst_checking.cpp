@@ -16,6 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include "support/paint_checks.h"
+
+#include <QScopeGuard>
 #include <QTest>
 
 using patterns::Pattern;
@@ -69,6 +72,8 @@ private slots:
     void retypeAfterAMistake();
     void newCallsAndPatternJudgedAgain();
     void marksShowAndAreNamed();
+    void readableUnderADarkScheme_data();
+    void readableUnderADarkScheme();
 
     void customPatternByMouse();
     void customPatternByKeyboard();
@@ -234,6 +239,43 @@ void TestChecking::marksShowAndAreNamed()
     QCOMPARE(centre->grab().toImage().pixelColor(kDiscPoint), card_look::kDisc);
     QCOMPARE(nameOf(freeDialog.cardView()->cell(0, 2)), QStringLiteral("B 13, not called, in the pattern"));
     QCOMPARE(nameOf(freeDialog.cardView()->cell(0, 0)), QStringLiteral("B 2, not called"));
+}
+
+void TestChecking::readableUnderADarkScheme_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Calls>("calls");
+    QTest::newRow("BINGO") << kPlain << Calls{2, 24, 32, 48, 68};
+    QTest::newRow("Not a bingo") << kPlain << Calls{24};
+    QTest::newRow("a code that cannot be right") << QStringLiteral("4821-0197") << Calls{};
+}
+
+// The verdict and the messages are coloured: under a dark scheme they must not be dark on dark.
+void TestChecking::readableUnderADarkScheme()
+{
+    QFETCH(QString, typed);
+    QFETCH(Calls, calls);
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(0x22, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    QApplication::setPalette(dark);
+    const auto restore = qScopeGuard([&light] { QApplication::setPalette(light); });
+
+    CheckCardDialog dialog(calls, Pattern());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    typeCode(dialog, typed);
+    for (QLabel *label : {dialog.messageLabel(), dialog.verdictLabel()}) {
+        if (label->text().isEmpty())
+            continue;
+        const QImage grab = paint_checks::grab(*label);
+        const QColor paper = paint_checks::pixel(grab, QPoint(1, 1));
+        const QColor text = paint_checks::strongestAgainst(grab, label->rect(), paper);
+        const double ratio = paint_checks::contrast(text, paper);
+        QVERIFY2(ratio >= paint_checks::kReadable,
+                 qPrintable(QStringLiteral("'%1': %2 on %3, %4:1").arg(label->text(), text.name(), paper.name()).arg(ratio)));
+    }
 }
 
 void TestChecking::customPatternByMouse()

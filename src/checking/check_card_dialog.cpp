@@ -1,8 +1,11 @@
 #include "checking/check_card_dialog.h"
 
+#include "checking/card_look.h"
+
 #include "checking/card_grid_view.h"
 #include "checking/verdict_text.h"
 #include "design/fonts.h"
+#include "design/own_colours.h"
 #include "numbered/card_code.h"
 #include "patterns/verdict.h"
 
@@ -20,16 +23,17 @@ constexpr qreal kDetailPoints = 14;
 constexpr qreal kMessagePoints = 11;
 constexpr int kMessageLines = 2;
 constexpr int kCodeFieldChars = 24;   // room for blanks a person may type
+constexpr int kPaperMargin = 4;
 constexpr int kSampleSet = 4821;
 constexpr int kSamplePlace = 17;
 const QColor kBingoInk{0, 100, 0};
 const QColor kNotBingoInk{150, 0, 0};
 
+// Coloured text sits on paper of its own: on the desktop's face it would be dark on dark under a
+// dark colour scheme.
 void setInk(QLabel *label, const QColor &ink, bool bold = false)
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ink);
-    label->setPalette(palette);
+    own_colours::setTextColour(*label, ink);
     QFont font = label->font();
     font.setBold(bold);
     label->setFont(font);
@@ -100,6 +104,10 @@ void CheckCardDialog::buildLayout()
     messageLabel_->setFont(fonts::font("Arial", kMessagePoints));
     messageLabel_->setMinimumHeight(messageLabel_->fontMetrics().lineSpacing() * kMessageLines);
     messageLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    for (QLabel *label : {messageLabel_, verdictLabel_}) {
+        own_colours::setWindowBackground(*label, card_look::kPaper);
+        label->setMargin(kPaperMargin);
+    }
     // The dialog keeps its size whether a card shows or not.
     QSizePolicy cardPolicy = cardView_->sizePolicy();
     cardPolicy.setRetainSizeWhenHidden(true);
@@ -176,7 +184,7 @@ void CheckCardDialog::showVerdict()
     if (!card_)
         return;
     const patterns::Verdict verdict = patterns::judge(card_->numbers, pattern_, calls_);
-    setInk(messageLabel_, palette().color(QPalette::WindowText));
+    setInk(messageLabel_, own_colours::kText);
     const QString centre = card_->freeCentre ? QStringLiteral("FREE centre") : QStringLiteral("no FREE centre");
     messageLabel_->setText(QStringLiteral("Card %1, %2. Pattern: %3. Calls so far: %4.")
                                .arg(card_->code, centre, pattern_.name())

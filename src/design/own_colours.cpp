@@ -81,6 +81,8 @@ void setWindowBackground(QWidget &widget, const QColor &background)
 
 void keepDarkText(QWidget &widget) { Keeper::of(widget).keep({{QPalette::WindowText, kText}}); }
 
+void setTextColour(QWidget &widget, const QColor &text) { Keeper::of(widget).keep({{QPalette::WindowText, text}}); }
+
 void setButtonFace(QPushButton &button, const QColor &face)
 {
     Keeper::of(button).keep({{QPalette::Button, face}, {QPalette::ButtonText, kText}});

@@ -24,6 +24,9 @@ void setWindowBackground(QWidget &widget, const QColor &background);
 // Black text on a transparent widget over its parent's own background.
 void keepDarkText(QWidget &widget);
 
+// Another dark text colour for a widget given its own light background.
+void setTextColour(QWidget &widget, const QColor &text);
+
 // The button's face, filled flat with exactly this colour by the application style.
 void setButtonFace(QPushButton &button, const QColor &face);
 
