@@ -22,6 +22,8 @@
 #include "game/game_menu.h"
 #include "window/frm_bingo.h"
 
+#include "process_figures.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -39,25 +41,9 @@
 
 namespace {
 
-double cpuMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-// Resident memory now, in KiB.
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
+using process_figures::cpuMilliseconds;
+using process_figures::peakKiB;
+using process_figures::residentKiB;
 
 // A press as the user makes it: the click's handler, then the repaint it asked for.
 double timedClick(QPushButton *button)
@@ -190,19 +176,6 @@ void printSheet(frmBingo &window, PrivateCups &cups, int reportAs)
     std::printf("print_distinct_pictures %d %zu\n", reportAs, figures.pictures.size());
     std::printf("print_picture_bytes %d %lld\n", reportAs, static_cast<long long>(pictureBytes));
     std::printf("print_job_bytes %d %lld\n", reportAs, static_cast<long long>(QFileInfo(jobs.last()).size()));
-}
-
-// Peak resident memory so far, in KiB.
-long peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
 }
 
 // Each press as the room sees it: from the click until the display has painted what it changed.

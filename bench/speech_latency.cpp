@@ -4,6 +4,7 @@
 // includes the monitor's 10 ms fragments, so it is an upper bound.
 //
 //   bench_speech_latency [CALLS]
+#include "process_figures.h"
 #include "speech/espeak_speaker.h"
 #include "speech/phrases.h"
 #include "speech/private_sound_server.h"
@@ -21,33 +22,17 @@
 
 namespace {
 
+using process_figures::cpuMilliseconds;
+using process_figures::residentKiB;
+
 constexpr int kDefaultCalls = 20;
 constexpr int kWaitLimitMs = 5000;
-
-double cpuMilliseconds(clockid_t clock)
-{
-    timespec now{};
-    clock_gettime(clock, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 // CPU time of every thread but this one: the speech thread and the sound library's, which come
 // and go with each stream. This thread only waits and reads the recording.
 double speechCpuMilliseconds()
 {
     return cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
-}
-
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
 }
 
 int mappedSpeechLibraries()

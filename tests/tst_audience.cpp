@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
+#include "support/paint_checks.h"
+
 #include <QTest>
 
 #include <algorithm>
@@ -86,20 +88,6 @@ QString textOf(const AudienceScene &scene, Part part)
     return texts.isEmpty() ? QString() : texts.front().text;
 }
 
-// WCAG 2 relative luminance and contrast ratio.
-double luminance(QColor colour)
-{
-    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
-}
-
-double contrast(QColor a, QColor b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 QRectF inkOf(const SceneText &text)
 {
     return QFontMetricsF(text.font).tightBoundingRect(text.text).translated(text.origin);
@@ -114,7 +102,7 @@ QColor inkColour(const QImage &image, const QRect &ink, QColor background)
     for (int y = ink.top(); y <= ink.bottom(); ++y) {
         for (int x = ink.left(); x <= ink.right(); ++x) {
             const QColor pixel = image.pixelColor(x, y);
-            const double distance = std::abs(luminance(pixel) - luminance(background));
+            const double distance = std::abs(paint_checks::relativeLuminance(pixel) - paint_checks::relativeLuminance(background));
             if (distance > bestDistance) {
                 bestDistance = distance;
                 best = pixel;
@@ -493,7 +481,7 @@ void TestAudience::contrastOfEveryText()
         // What the text stands on, read just inside its box's corner; its colour, read inside its ink.
         const QColor ground = image.pixelColor((text.box.topLeft() + QPointF(inset, inset)).toPoint());
         const QColor ink = inkColour(image, inkOf(text).toAlignedRect(), ground);
-        const double ratio = contrast(ink, ground);
+        const double ratio = paint_checks::contrast(ink, ground);
         QVERIFY2(ratio >= 7.0, qPrintable(QStringLiteral("%1: %2:1").arg(text.text).arg(ratio)));
         lowest = std::min(lowest, ratio);
         seen.insert(text.part);
