@@ -196,7 +196,6 @@ void frmBingo::setRandomSource(RandomSource *source)
 {
     random_ = source ? source : clockRandom_.get();
     cards_->setRandomSource(random_);
-    game_ = new GameMenu(*this, *board_, [this] { cmdGenerateNumber_->click(); });
 }
 
 NumberCell *frmBingo::lblNumber(int index) const { return lblNumber_.at(static_cast<std::size_t>(index)); }
