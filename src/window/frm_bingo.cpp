@@ -10,6 +10,7 @@
 #include "cards/card_sheet.h"
 #include "checking/numbered_cards_dialog.h"
 #include "design/fonts.h"
+#include "game/audience_control.h"
 #include "game/game_menu.h"
 #include "design/layout.h"
 #include "design/png_reader.h"
@@ -234,6 +235,7 @@ void frmBingo::Form_Unload()
 {
     // No window may outlive the main one.
     modSplashMessage::UnloadPopup();
+    game_->audience().setOpen(false);
 }
 
 void frmBingo::showEvent(QShowEvent *event)
