@@ -1,5 +1,6 @@
 // A whole evening in one run: 20,000 random events on the real window, with every check of
-// the game, the display, the popup and the pointer after each one. The seed is printed; give
+// the game, the display, the popup, the pointer, the audience display, automatic calling and
+// speech after each one. The seed is printed; give
 // it back in BINGO_SOAK_SEED to replay a run event for event.
 #include "cards/mouse_pointer.h"
 #include "popup/splash_message.h"
@@ -42,6 +43,13 @@ void SoakTest::twentyThousandEvents()
     weights[EventMix::PrintToRecorder] = 3;
     weights[EventMix::PrintToFailing] = 2;
     weights[EventMix::PrintToNone] = 2;
+    weights[EventMix::Withdraw] = 15;
+    weights[EventMix::AudienceDisplay] = 3;
+    weights[EventMix::Tick] = 60;
+    weights[EventMix::Pause] = 8;
+    weights[EventMix::AutoCall] = 6;
+    weights[EventMix::Speech] = 5;
+    weights[EventMix::FinishSpeaking] = 20;
     EventMix mix(window, seed, weights);
     for (int event = 0; event < kEvents; ++event) {
         const QString problem = mix.step();
@@ -57,8 +65,16 @@ void SoakTest::twentyThousandEvents()
           kEvents, counts[EventMix::GetNumber], mix.getNumbersWhenFull(), counts[EventMix::PressCell],
           counts[EventMix::ClearBoard], counts[EventMix::Key], counts[EventMix::PressPopup],
           counts[EventMix::PrintToRecorder], counts[EventMix::PrintToFailing], counts[EventMix::PrintToNone]);
+    qInfo("%d withdrawals (%d answered Yes), %d audience display switches, %d clock ticks (%d automatic calls), "
+          "%d pauses, %d automatic calling switches, %d speech switches, %d phrases finished (%d said)",
+          counts[EventMix::Withdraw], mix.withdrawals(), counts[EventMix::AudienceDisplay], counts[EventMix::Tick],
+          mix.automaticCalls(), counts[EventMix::Pause], counts[EventMix::AutoCall], counts[EventMix::Speech],
+          counts[EventMix::FinishSpeaking], mix.phrasesSaid());
     // A run that never reached a state proves nothing about it.
     QVERIFY(mix.getNumbersWhenFull() > 0);
+    QVERIFY(mix.withdrawals() > 0 && mix.withdrawals() < counts[EventMix::Withdraw]);
+    QVERIFY(mix.automaticCalls() > 0);
+    QVERIFY(mix.phrasesSaid() > 0);
     for (int kind = 0; kind < EventMix::kKinds; ++kind)
         QVERIFY2(counts[static_cast<std::size_t>(kind)] > 0, qPrintable(QStringLiteral("no event of kind %1").arg(kind)));
 

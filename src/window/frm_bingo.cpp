@@ -10,6 +10,7 @@
 #include "cards/card_sheet.h"
 #include "checking/numbered_cards_dialog.h"
 #include "design/fonts.h"
+#include "game/audience_control.h"
 #include "game/game_menu.h"
 #include "design/layout.h"
 #include "design/own_colours.h"
@@ -188,7 +189,6 @@ void frmBingo::setRandomSource(RandomSource *source)
 {
     random_ = source ? source : clockRandom_.get();
     cards_->setRandomSource(random_);
-    game_ = new GameMenu(*this, *board_, [this] { cmdGenerateNumber_->click(); });
 }
 
 NumberCell *frmBingo::lblNumber(int index) const { return lblNumber_.at(static_cast<std::size_t>(index)); }
@@ -227,6 +227,7 @@ void frmBingo::Form_Unload()
 {
     // No window may outlive the main one.
     modSplashMessage::UnloadPopup();
+    game_->audience().setOpen(false);
 }
 
 void frmBingo::showEvent(QShowEvent *event)

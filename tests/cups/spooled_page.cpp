@@ -24,13 +24,35 @@ bool runTool(const QString &program, const QStringList &arguments, QByteArray *o
 
 } // namespace
 
+QList<SpooledDrawing> spooledDrawings(const QString &path, QString *error)
+{
+    QByteArray list;
+    if (!runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}, &list, error))
+        return {};
+    // Two heading lines, then a row per drawing: page, number, type, ..., the object in column 11.
+    QList<SpooledDrawing> drawings;
+    const QList<QByteArray> rows = list.split('\n');
+    for (qsizetype i = 2; i < rows.size(); ++i) {
+        const QList<QByteArray> fields = rows[i].simplified().split(' ');
+        if (fields.size() > 10 && fields[2] == "image")
+            drawings.append({fields[0].toInt(), fields[10].toInt()});
+    }
+    return drawings;
+}
+
+QString spooledText(const QString &path, QString *error)
+{
+    QByteArray text;
+    if (!runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}, &text, error))
+        return {};
+    return QString::fromUtf8(text);
+}
+
 SpooledPdf readSpooledPdf(const QString &path)
 {
     SpooledPdf pdf;
     QByteArray info;
-    QByteArray list;
-    if (!runTool(QStringLiteral("pdfinfo"), {path}, &info, &pdf.error)
-        || !runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}, &list, &pdf.error))
+    if (!runTool(QStringLiteral("pdfinfo"), {path}, &info, &pdf.error))
         return pdf;
 
     const QString infoText = QString::fromUtf8(info);
@@ -44,13 +66,13 @@ SpooledPdf readSpooledPdf(const QString &path)
             .match(infoText);
     pdf.paper = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
 
-    // pdfimages lists every drawing of a picture, in drawing order, with its object number.
     QList<int> objects;
-    const QList<QByteArray> rows = list.split('\n');
-    for (qsizetype i = 2; i < rows.size(); ++i) {
-        const QList<QByteArray> fields = rows[i].simplified().split(' ');
-        if (fields.size() > 10 && fields[0] == "1")
-            objects << fields[10].toInt();
+    const QList<SpooledDrawing> drawings = spooledDrawings(path, &pdf.error);
+    if (!pdf.error.isEmpty())
+        return pdf;
+    for (const SpooledDrawing &drawing : drawings) {
+        if (drawing.page == 1)
+            objects << drawing.object;
     }
 
     // pdftohtml gives each drawing's rectangle and each text line with its size.

@@ -25,3 +25,14 @@ struct SpooledPdf {
 };
 
 SpooledPdf readSpooledPdf(const QString &path);
+
+// One drawing of a picture anywhere in the document, in drawing order.
+struct SpooledDrawing {
+    int page = 0;     // from 1
+    int object = 0;   // the PDF object holding the picture's data
+};
+// Every drawing of a picture in the document (pdfimages -list); empty, with `error` set, when it
+// cannot be read.
+QList<SpooledDrawing> spooledDrawings(const QString &path, QString *error);
+// The document's text, all pages (pdftotext); empty, with `error` set, when it cannot be read.
+QString spooledText(const QString &path, QString *error);

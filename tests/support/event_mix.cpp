@@ -1,5 +1,7 @@
 #include "support/event_mix.h"
 
+#include "audience/audience_display.h"
+#include "autocall/fake_clock.h"
 #include "caller/board.h"
 #include "caller/board_controls.h"
 #include "caller/number_cell.h"
@@ -8,14 +10,23 @@
 #include "cards/mouse_pointer.h"
 #include "cards/print_checks.h"
 #include "cards/recording_printer.h"
+#include "game/audience_control.h"
+#include "game/auto_call_control.h"
+#include "game/game_menu.h"
+#include "game/speech_control.h"
 #include "pictures/picture_store.h"
 #include "popup/splash_message.h"
+#include "speech/phrases.h"
+#include "speech/recording_speaker.h"
+#include "support/audience_checks.h"
 #include "support/board_checks.h"
+#include "support/game_driver.h"
 #include "window/frm_bingo.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -31,16 +42,48 @@ constexpr Qt::KeyboardModifier kModifiers[] = {Qt::ShiftModifier, Qt::ControlMod
                                                Qt::MetaModifier, Qt::KeypadModifier};
 // Operations of one complete sheet: 120 pictures, the footer's five, the end of the document.
 constexpr int kSheetOperations = 126;
+constexpr qint64 kLongestTick = 20000;   // ms
 
 } // namespace
 
 EventMix::EventMix(frmBingo &window, std::uint32_t seed, const Weights &weights)
-    : window_(window), draws_(seed), mix_(seed ^ 0x9e3779b9u), pick_(weights.begin(), weights.end())
+    : window_(window), draws_(seed), mix_(seed ^ 0x9e3779b9u), pick_(weights.begin(), weights.end()),
+      clock_(new FakeClock(&window))
 {
     window_.setRandomSource(&draws_);
+    window_.game().autoCalling().setClock(clock_);
+    window_.game().speech().setSpeakerFactory([this] {
+        auto speaker = std::make_unique<RecordingSpeaker>();
+        speaker_ = speaker.get();
+        return speaker;
+    });
+    const SpeechControl &speech = window_.game().speech();
+    const auto countPress = [this] { ++presses_; };
+    const auto sayCall = [this, &speech](qint16 n) {
+        if (speech.activeSpeaker())
+            toSay_ << speech::callPhrase(n);
+    };
+    const auto sayWithdrawal = [this, &speech](qint16 n) {
+        if (speech.activeSpeaker())
+            toSay_ << speech::withdrawalPhrase(n);
+    };
+    connections_ << QObject::connect(window_.cmdGenerateNumber(), &QPushButton::clicked, countPress)
+                 << QObject::connect(&window_.board(), &BoardControls::called, sayCall)
+                 << QObject::connect(&window_.board(), &BoardControls::withdrawn, sayWithdrawal);
 }
 
-EventMix::~EventMix() { window_.setRandomSource(nullptr); }
+EventMix::~EventMix()
+{
+    for (const QMetaObject::Connection &connection : connections_)
+        QObject::disconnect(connection);
+    // The window outlives the mix: nothing of the mix's may be called on after it is gone.
+    window_.game().speech().setSpeakerFactory(nullptr);
+    if (window_.game().autoCalling().callItem()->isChecked())
+        window_.game().autoCalling().callItem()->trigger();
+    window_.setRandomSource(nullptr);
+}
+
+int EventMix::phrasesSaid() const { return speaker_ ? static_cast<int>(speaker_->said.size()) : 0; }
 
 QString EventMix::step()
 {
@@ -68,6 +111,12 @@ QString EventMix::broken() const
         problem = popupBroken();
     if (problem.isEmpty())
         problem = pointerBroken();
+    if (problem.isEmpty())
+        problem = audience_checks::differsFromBoard(window_);
+    if (problem.isEmpty())
+        problem = autoCallBroken();
+    if (problem.isEmpty())
+        problem = speechBroken();
     return problem;
 }
 
@@ -115,6 +164,20 @@ QString EventMix::run(Kind kind)
     case PrintToFailing:
     case PrintToNone:
         return print(kind);
+    case Withdraw:
+        return withdraw();
+    case AudienceDisplay:
+        return audienceDisplay();
+    case Tick:
+        return tick();
+    case Pause:
+        return pause();
+    case AutoCall:
+        return autoCall();
+    case Speech:
+        return speech();
+    case FinishSpeaking:
+        return finishSpeaking();
     }
     return {};
 }
@@ -282,4 +345,193 @@ QString EventMix::pointerBroken()
         return QGuiApplication::overrideCursor() ? QStringLiteral("an override cursor without a pointer code")
                                                  : QString();
     return print_checks::pointerIsNotOneArrow();
+}
+
+QString EventMix::withdraw()
+{
+    const bool yes = mix_() % 2 == 0;
+    const bool byKeys = mix_() % 2 == 0;
+    const qint16 last = window_.board().lastCall();
+    lastEvent_ = QStringLiteral("Withdraw Last Call by %1 with %2 calls out, answered %3")
+                     .arg(byKeys ? QStringLiteral("Ctrl+Z") : QStringLiteral("the menu item"))
+                     .arg(window_.board().callCount())
+                     .arg(yes ? QStringLiteral("Yes") : QStringLiteral("No"));
+    const board_checks::Game before(window_);
+    const game_driver::Question question = game_driver::withdraw(
+        window_, yes ? QMessageBox::Yes : QMessageBox::No, byKeys ? game_driver::By::Keys : game_driver::By::Menu);
+    if (last == 0) {
+        if (question.asked)
+            return QStringLiteral("a withdrawal question with no call out");
+        return board_checks::Game(window_) == before ? QString()
+                                                     : QStringLiteral("nothing to withdraw, yet the game changed");
+    }
+    const QString expected = QStringLiteral("Withdraw %1?")
+                                 .arg(board::logEntry(QLatin1String(board::columnOf(last).letter), last).trimmed());
+    if (!question.asked || question.text != expected)
+        return QStringLiteral("the question was '%1', not '%2'").arg(question.text, expected);
+    if (!yes)
+        return board_checks::Game(window_) == before ? QString() : QStringLiteral("answered No, the game changed");
+    ++withdrawals_;
+    if (window_.board().callLog() != before.log.mid(0, before.log.size() - 1) || window_.board().isPlayed(last))
+        return QStringLiteral("answered Yes, but %1 was not taken back alone").arg(last);
+    return {};
+}
+
+QString EventMix::audienceDisplay()
+{
+    enum How { F11, Item, Escape };
+    const auto how = static_cast<How>(mix_() % 3);
+    const bool wasOpen = audience_checks::isOpen(window_);
+    static const char *const kHow[] = {"F11", "the menu item", "Esc"};
+    lastEvent_ = QStringLiteral("%1 with the audience display %2")
+                     .arg(QLatin1String(kHow[how]), wasOpen ? QStringLiteral("open") : QStringLiteral("closed"));
+    if (how == Item)
+        window_.game().audienceDisplayItem()->trigger();
+    else
+        game_driver::key(window_, how == F11 ? Qt::Key_F11 : Qt::Key_Escape);
+    const bool open = how == Escape ? false : !wasOpen;
+    if (audience_checks::isOpen(window_) != open)
+        return QStringLiteral("the display is %1").arg(open ? QStringLiteral("closed") : QStringLiteral("open"));
+    return {};
+}
+
+// A due call comes on the tick that reaches it and never while calling stands still or the
+// last phrase is still being said.
+QString EventMix::tick()
+{
+    const qint64 ms = static_cast<qint64>(mix_() % (kLongestTick + 1));
+    const AutoCallControl &control = window_.game().autoCalling();
+    const bool counting = control.isRunning() && !control.standsStill();
+    const bool speaking = window_.game().speech().activeSpeaker() && speaker_->isSpeaking();
+    const int secondsLeft = control.secondsLeft();
+    const qint64 interval = control.caller() ? control.caller()->interval() * 1000 : 0;
+    lastEvent_ = QStringLiteral("%1 ms on the clock, calling %2, %3 s left%4")
+                     .arg(ms)
+                     .arg(!control.isRunning() ? QStringLiteral("off")
+                          : counting           ? QStringLiteral("on")
+                                               : QStringLiteral("held or paused"))
+                     .arg(secondsLeft)
+                     .arg(speaking ? QStringLiteral(", a phrase being said") : QString());
+    const int before = presses_;
+    clock_->advance(ms);
+    const int made = presses_ - before;
+    automaticCalls_ += made;
+    // The call due within the seconds shown, then one an interval; with speech on, the first
+    // call's phrase holds back the rest, as nothing finishes it during the tick.
+    const qint64 beyondFirst = std::max<qint64>(0, ms - (secondsLeft - 1) * qint64(1000));
+    int most = 0;
+    if (counting && !speaking)
+        most = window_.game().speech().activeSpeaker() ? 1 : int(1 + beyondFirst / interval);
+    const bool due = counting && !speaking && ms >= secondsLeft * qint64(1000);
+    if (made > most || (due && made == 0) || (counting && ms <= (secondsLeft - 1) * qint64(1000) && made > 0))
+        return QStringLiteral("%1 calls made on the tick").arg(made);
+    return {};
+}
+
+QString EventMix::pause()
+{
+    const bool byKey = mix_() % 2 == 0;
+    AutoCallControl &control = window_.game().autoCalling();
+    const bool running = control.isRunning();
+    const bool paused = running && control.caller()->isPaused();
+    const QString state = !running ? QStringLiteral("off") : paused ? QStringLiteral("paused") : QStringLiteral("on");
+    lastEvent_ = QStringLiteral("%1 with calling %2")
+                     .arg(byKey ? QStringLiteral("P") : QStringLiteral("the Pause item"), state);
+    const int before = presses_;
+    if (byKey)
+        game_driver::key(window_, Qt::Key_P);
+    else
+        control.pauseItem()->trigger();
+    // A call that fell due before the pause, while the last phrase was still being said, comes
+    // at once on resuming; with 75 calls out it ends calling, as a due call always does.
+    const bool endedByDueCall = paused && presses_ == before + 1 && window_.board().callCount() == board::kNumbers;
+    if (control.isRunning() != running && !endedByDueCall)
+        return QStringLiteral("a pause switched calling on or off");
+    if (control.isRunning() && control.caller()->isPaused() == paused)
+        return QStringLiteral("the pause did not take at once");
+    return {};
+}
+
+QString EventMix::autoCall()
+{
+    AutoCallControl &control = window_.game().autoCalling();
+    if (mix_() % 10 < 3) {
+        const QList<QAction *> items = control.intervalMenu()->actions();
+        QAction *item = items[static_cast<qsizetype>(mix_() % static_cast<unsigned>(items.size()))];
+        lastEvent_ = QStringLiteral("interval %1").arg(item->text());
+        item->trigger();
+        const int seconds = item->text().section(QLatin1Char(' '), 0, 0).toInt();
+        if (!item->isChecked() || (control.caller() && control.caller()->interval() != seconds))
+            return QStringLiteral("the interval chosen is not the one in use");
+        return {};
+    }
+    const bool on = !control.callItem()->isChecked();
+    lastEvent_ = on ? QStringLiteral("Call Automatically on") : QStringLiteral("Call Automatically off");
+    control.callItem()->trigger();
+    return control.isRunning() == on ? QString() : QStringLiteral("calling did not follow its item");
+}
+
+QString EventMix::speech()
+{
+    SpeechControl &speech = window_.game().speech();
+    const bool on = !speech.speakItem()->isChecked();
+    const int stops = speaker_ ? speaker_->stops : 0;
+    lastEvent_ = on ? QStringLiteral("Speak Calls on") : QStringLiteral("Speak Calls off");
+    speech.speakItem()->trigger();
+    if ((speech.activeSpeaker() != nullptr) != on || (on && speech.activeSpeaker() != speaker_))
+        return QStringLiteral("speech did not follow its item");
+    if (!on && speaker_->stops != stops + 1)
+        return QStringLiteral("speech went off without cutting the phrase off");
+    return {};
+}
+
+QString EventMix::finishSpeaking()
+{
+    if (!speaker_ || !speaker_->isSpeaking()) {
+        lastEvent_ = QStringLiteral("silence (nothing being said)");
+        return {};
+    }
+    lastEvent_ = QStringLiteral("the phrase '%1' said to its end").arg(speaker_->said.last());
+    speaker_->finishSpeaking();
+    return {};
+}
+
+QString EventMix::autoCallBroken() const
+{
+    const AutoCallControl &control = window_.game().autoCalling();
+    const bool running = control.isRunning();
+    if (control.callItem()->isChecked() != running)
+        return QStringLiteral("Call Automatically is %1 but calling is %2")
+            .arg(control.callItem()->isChecked() ? QStringLiteral("ticked") : QStringLiteral("not ticked"),
+                 running ? QStringLiteral("on") : QStringLiteral("off"));
+    if (control.pauseItem()->isEnabled() != running)
+        return QStringLiteral("the Pause item is %1 with calling %2")
+            .arg(control.pauseItem()->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"),
+                 running ? QStringLiteral("on") : QStringLiteral("off"));
+    if (running && control.standsStill() != (control.caller()->isPaused() || control.caller()->holds()))
+        return QStringLiteral("calling stands still with nothing holding it");
+    if (!audience_checks::isOpen(window_))
+        return {};
+    const audience::AudienceState &state = audience_checks::display(window_)->state();
+    const std::optional<int> countdown = running ? std::optional<int>(control.secondsLeft()) : std::nullopt;
+    if (state.secondsToNextCall != countdown || state.paused != (running && control.standsStill()))
+        return QStringLiteral("the display's countdown is %1%2, calling has %3 s left")
+            .arg(state.secondsToNextCall.value_or(-1))
+            .arg(state.paused ? QStringLiteral(", paused") : QString())
+            .arg(control.secondsLeft());
+    return {};
+}
+
+QString EventMix::speechBroken() const
+{
+    const QStringList said = speaker_ ? speaker_->said : QStringList();
+    if (said.size() != toSay_.size())
+        return QStringLiteral("%1 phrases said for %2 calls and withdrawals made while speech was on")
+            .arg(said.size())
+            .arg(toSay_.size());
+    for (; saidChecked_ < said.size(); ++saidChecked_) {
+        if (said[saidChecked_] != toSay_[saidChecked_])
+            return QStringLiteral("said '%1' for '%2'").arg(said[saidChecked_], toSay_[saidChecked_]);
+    }
+    return {};
 }

@@ -2,6 +2,9 @@
 
 #include "support/scripted_random.h"
 
+#include <QMetaObject>
+#include <QStringList>
+
 #include <QPoint>
 #include <QString>
 
@@ -9,15 +12,28 @@
 #include <cstdint>
 #include <random>
 
+class FakeClock;
 class QWidget;
+class RecordingSpeaker;
 class frmBingo;
 
 // Random events on the caller's window, drawn from a seed so that a failure replays, and the
 // checks that must hold after every one of them. Draws of Get Number come from the same seed.
+// The window's automatic calling runs on a fake clock of the mix's, which only ticks move, and
+// its speech goes to a recording speaker, which finishes a phrase only when told to.
 class EventMix {
 public:
-    enum Kind { GetNumber, PressCell, ClearBoard, Key, PressPopup, PrintToRecorder, PrintToFailing, PrintToNone };
-    static constexpr int kKinds = PrintToNone + 1;
+    enum Kind {
+        GetNumber, PressCell, ClearBoard, Key, PressPopup, PrintToRecorder, PrintToFailing, PrintToNone,
+        Withdraw,          // Ctrl+Z or the menu item, the question answered Yes or No
+        AudienceDisplay,   // opened or closed by F11, the menu item or Esc
+        Tick,              // the clock moves on, up to 20 s
+        Pause,             // P or the menu item
+        AutoCall,          // "Call Automatically" switched, or another interval chosen
+        Speech,            // "Speak Calls" switched
+        FinishSpeaking,    // the phrase being said comes to its end
+    };
+    static constexpr int kKinds = FinishSpeaking + 1;
     // How often each kind of event comes up, relative to the others.
     using Weights = std::array<unsigned, kKinds>;
 
@@ -34,6 +50,10 @@ public:
     // How many events of each kind ran; Get Number presses with 75 calls out count apart.
     const std::array<int, kKinds> &counts() const { return counts_; }
     int getNumbersWhenFull() const { return getNumbersWhenFull_; }
+    // Withdrawals answered Yes; automatic calls made while the clock ticked; phrases said.
+    int withdrawals() const { return withdrawals_; }
+    int automaticCalls() const { return automaticCalls_; }
+    int phrasesSaid() const;
 
     // Everything that must hold between events.
     QString broken() const;
@@ -52,8 +72,17 @@ private:
     QString keys();
     QString pressPopup();
     QString print(Kind kind);
+    QString withdraw();
+    QString audienceDisplay();
+    QString tick();
+    QString pause();
+    QString autoCall();
+    QString speech();
+    QString finishSpeaking();
 
     QString displayBroken() const;
+    QString autoCallBroken() const;
+    QString speechBroken() const;
     static QString popupBroken();
     static QString pointerBroken();
 
@@ -64,4 +93,13 @@ private:
     QString lastEvent_;
     std::array<int, kKinds> counts_{};
     int getNumbersWhenFull_ = 0;
+    int withdrawals_ = 0;
+    int automaticCalls_ = 0;
+    int presses_ = 0;   // of Get Number, however made
+    FakeClock *clock_;   // owned by the window, which keeps using it
+    RecordingSpeaker *speaker_ = nullptr;
+    // What must have been said: every call and withdrawal while speech was on.
+    QStringList toSay_;
+    mutable qsizetype saidChecked_ = 0;
+    QList<QMetaObject::Connection> connections_;
 };
