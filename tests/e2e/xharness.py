@@ -25,6 +25,7 @@ import struct
 import subprocess
 import tempfile
 import time
+import zlib
 
 from Xlib import X, XK, Xatom, display as xdisplay, error as xerror
 from Xlib.ext import xtest
@@ -139,6 +140,29 @@ class Snapshot:
     def patch(self, x, y, width, height):
         """The set of distinct colours in a small rectangle."""
         return {self.rgb(x + i, y + j) for j in range(height) for i in range(width)}
+
+    def rgb_rows(self):
+        """The pixels as rows of packed 8-bit RGB, top to bottom."""
+        a = self.area
+        if self._bytes == 4 and self._order == "little" and self._masks == (0xFF0000, 0xFF00, 0xFF):
+            rows = []
+            for y in range(a.height):
+                line = self._data[y * self._stride:y * self._stride + a.width * 4]
+                row = bytearray(a.width * 3)
+                row[0::3], row[1::3], row[2::3] = line[2::4], line[1::4], line[0::4]
+                rows.append(bytes(row))
+            return rows
+        return [b"".join(bytes(self.rgb(a.x + i, a.y + j)) for i in range(a.width)) for j in range(a.height)]
+
+    def save_png(self, path):
+        """Writes the pixels as an RGB PNG file, for a person to look at."""
+        def chunk(kind, data):
+            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+        header = struct.pack(">IIBBBBB", self.area.width, self.area.height, 8, 2, 0, 0, 0)
+        pixels = zlib.compress(b"".join(b"\0" + row for row in self.rgb_rows()), 6)
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", pixels) + chunk(b"IEND", b""))
 
 
 class XServer:
@@ -346,6 +370,30 @@ class XServer:
                     and event.atom in (self.atom("_NET_WM_NAME"), Xatom.WM_NAME) and matches(event.window)):
                 return event.window
 
+    def wait_until_unmapped(self, window, timeout=5.0):
+        """True once the window is unmapped or gone, False if it is still mapped at the timeout."""
+        return poll(lambda: window.id not in [w.id for w in self.mapped_toplevels()], bool, timeout)
+
+    def focused_toplevel(self):
+        """The id of the top-level window that has the keyboard focus; None for none or PointerRoot."""
+        window = self.display.get_input_focus().focus
+        if isinstance(window, int):
+            return None
+        try:
+            while window.id != self.root.id:
+                parent = window.query_tree().parent
+                if not parent or parent.id == self.root.id:
+                    return window.id
+                window = parent
+            return None
+        except xerror.BadWindow:
+            return None
+
+    def wait_for_focus(self, window, timeout=5.0):
+        """True once the top-level window has the keyboard focus, False if it has not by the timeout. Keys
+        pressed before a new window has it go elsewhere."""
+        return poll(self.focused_toplevel, lambda f: f == window.id, timeout) == window.id
+
     def geometry(self, window):
         """The window's own area (inside any frame a window manager adds), in root coordinates."""
         g = window.get_geometry()
@@ -364,6 +412,12 @@ class XServer:
 
     # --- input ---------------------------------------------------------------------------------
 
+    def move_pointer(self, window, x, y):
+        """Moves the pointer to (x, y) of the window, through XTEST."""
+        at = self.root.translate_coords(window, x, y)
+        xtest.fake_input(self.display, X.MotionNotify, x=at.x, y=at.y)
+        self.display.sync()
+
     def click(self, window, x, y, button=1):
         """Moves the pointer to (x, y) of the window and presses and releases button there, through XTEST."""
         at = self.root.translate_coords(window, x, y)
@@ -372,14 +426,27 @@ class XServer:
         xtest.fake_input(self.display, X.ButtonRelease, button)
         self.display.sync()
 
-    def key(self, name):
-        """Presses and releases the key of that keysym name ("Escape", "space") through XTEST."""
+    def _keycode(self, name):
         keycode = self.display.keysym_to_keycode(XK.string_to_keysym(name))
         if not keycode:
             raise AssertionError(f"no key for {name!r}")
-        xtest.fake_input(self.display, X.KeyPress, keycode)
-        xtest.fake_input(self.display, X.KeyRelease, keycode)
+        return keycode
+
+    def key(self, *names):
+        """Presses the keys of those keysym names in turn and releases them in reverse, through XTEST:
+        key("Escape"), key("Control_L", "k"), key("Alt_L", "g")."""
+        keycodes = [self._keycode(name) for name in names]
+        for keycode in keycodes:
+            xtest.fake_input(self.display, X.KeyPress, keycode)
+        for keycode in reversed(keycodes):
+            xtest.fake_input(self.display, X.KeyRelease, keycode)
         self.display.sync()
+
+    def type_text(self, text):
+        """Types text key by key: digits, lower-case letters, blanks and "-" (no Shift)."""
+        names = {" ": "space", "-": "minus", ".": "period", "/": "slash"}
+        for ch in text:
+            self.key(names.get(ch, ch))
 
     def close_window(self, window):
         """Asks the window to close the way a window manager's close button does: WM_DELETE_WINDOW."""
