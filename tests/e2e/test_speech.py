@@ -23,7 +23,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bingo_window import BingoWindow, keep_grab, time_to_change  # noqa: E402
 from screen_text import find_phrase, read_text  # noqa: E402
-from xharness import XServer, poll  # noqa: E402
+from xharness import XServer, die_with_parent, poll  # noqa: E402
 
 PROGRAM = None
 RATE = 22050
@@ -182,7 +182,8 @@ class PrivateSoundServer:
             raise AssertionError("the null sink played nothing")
 
     def _run(self, argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL):
-        process = subprocess.Popen(argv, env=self.env, stdin=stdin, stdout=stdout, stderr=stderr)
+        process = subprocess.Popen(argv, env=self.env, stdin=stdin, stdout=stdout, stderr=stderr,
+                                   preexec_fn=die_with_parent)
         self.processes.append(process)
         if poll(lambda: process.poll() is not None, bool, timeout=0.2):
             raise AssertionError(f"{argv[0]} quit at once")

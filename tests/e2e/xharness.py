@@ -42,7 +42,7 @@ class ProgramExited(AssertionError):
     pass
 
 
-def _die_with_parent():
+def die_with_parent():
     # Runs in the child before exec: a killed test must not leave the X server or the program behind.
     PR_SET_PDEATHSIG = 1
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
@@ -77,7 +77,7 @@ class Program:
         self.argv = list(argv)
         self._log = tempfile.TemporaryFile(dir=folder)
         self.process = subprocess.Popen(self.argv, env=env, stdin=stdin, stdout=self._log,
-                                        stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
+                                        stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
         self.pidfd = os.pidfd_open(self.process.pid)
 
     def running(self):
@@ -209,7 +209,7 @@ class XServer:
             self._server = subprocess.Popen(
                 self._server_command(write_end),
                 pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=self._log_file,
-                stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
+                stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
             os.close(write_end)
             write_end = -1
             # The server writes the display number it took once it accepts connections.
