@@ -1,7 +1,8 @@
 // The tests' private CUPS scheduler for a test written in Python: starts it with one holding
 // queue as the default destination, prints the environment that points a program at it, and
 // then answers on standard input: "count" prints how many documents have been spooled so far,
-// the end of input stops the scheduler.
+// "documents" their paths, oldest first, one a line, and then a line "end"; the end of input
+// stops the scheduler.
 #include "cups/private_cups.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,11 @@ int main(int argc, char *argv[])
     while (std::getline(std::cin, line)) {
         if (line == "count") {
             std::printf("%lld\n", static_cast<long long>(cups.spooledDocuments().size()));
+            std::fflush(stdout);
+        } else if (line == "documents") {
+            for (const QString &document : cups.spooledDocuments())
+                std::printf("%s\n", qPrintable(document));
+            std::printf("end\n");
             std::fflush(stdout);
         }
     }

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""The real bingo-caller under strace: a session of calls and a print writes no file and opens no picture file.
+"""The real bingo-caller under strace: a session of calls, a print and the Game menu's features writes no file
+and opens no picture file.
 
 Usage: test_files.py PATH-TO-bingo-caller PATH-TO-private_cups_server [unittest options]
 
@@ -11,13 +12,15 @@ a .jpg or .png file: the pictures are compiled into the program.
 
 import os
 import re
-import subprocess
 import sys
 import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_design import CELL, CLEAR_BOARD, CLIENT_HEIGHT, GET_NUMBER, cell_centre, centre, px  # noqa: E402
+from bingo_window import BingoWindow  # noqa: E402
+from cups_server import PrivateCupsServer  # noqa: E402
+from screen_text import read_text  # noqa: E402
+from window_design import CLEAR_BOARD, centre  # noqa: E402
 from xharness import XServer, poll  # noqa: E402
 
 PROGRAM = None
@@ -77,38 +80,8 @@ def faults(trace_lines):
     return found
 
 
-class PrivateCupsServer:
-    def __init__(self, helper):
-        self.process = subprocess.Popen([helper], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, text=True)
-        self.environment = {}
-        for line in self.process.stdout:
-            line = line.strip()
-            if line == "ready":
-                return
-            key, _, value = line.partition("=")
-            self.environment[key] = value
-        raise AssertionError("private CUPS scheduler did not start: " + self.process.stderr.read())
-
-    def documents(self):
-        self.process.stdin.write("count\n")
-        self.process.stdin.flush()
-        return int(self.process.stdout.readline())
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.stdin.close()
-            try:
-                self.process.wait(30)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        self.process.stdout.close()
-        self.process.stderr.close()
-
-
 class FileAccessTest(unittest.TestCase):
-    def test_calls_and_print_touch_no_file(self):
+    def test_a_session_touches_no_file(self):
         cups = PrivateCupsServer(CUPS_SERVER)
         self.addCleanup(cups.stop)
         folder = self.enterContext(tempfile.TemporaryDirectory(prefix="bingo-files-"))
@@ -120,55 +93,117 @@ class FileAccessTest(unittest.TestCase):
         env = x.environment()
         for name in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "PRINTER", "LPDEST"):
             env.pop(name, None)
-        env.update(cups.environment, HOME=home,
+        # No audio device: PulseAudio's client pointed at a socket that does not exist, ALSA given an
+        # empty configuration.
+        alsa = os.path.join(folder, "asound.conf")
+        open(alsa, "w").close()
+        env.update(cups.environment, HOME=home, PULSE_SERVER="unix:" + os.path.join(folder, "no-sound-server"),
+                   ALSA_CONFIG_PATH=alsa,
                    # No session bus: libdbus would otherwise start one of its own for the display.
                    DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(folder, "no-bus"))
         program = x.start_program(["strace", "-f", "-qq", "-y", "-s", "512", "-o", trace, "-e", "trace=" + TRACED,
                                    PROGRAM], env=env)
-        window = x.wait_for_window("Bingo Game", program=program)
-        menu_bar = x.geometry(window).height - CLIENT_HEIGHT
-
-        def click(left, top, button=1):
-            x.click(window, px(left), menu_bar + px(top), button)
-
-        def played(i):
-            left, top = cell_centre(i)
-            corner = (px(left - CELL[0] // 2) + 4, menu_bar + px(top - CELL[1] // 2) + 4)
-            return x.snapshot(window).rgb(*corner) == (255, 255, 0)
-
-        # A session of calls: Get Number, hand calls with each button, Clear Board, more calls.
-        get_number = centre(GET_NUMBER)
-        for _ in range(8):
-            click(*get_number)
-        for i, button in ((0, 1), (20, 2), (74, 3)):
-            click(*cell_centre(i), button)
-        self.assertTrue(poll(lambda: played(74), bool), "the hand call of 75 never showed")
-        click(*centre(CLEAR_BOARD))
-        self.assertTrue(poll(lambda: not played(74), bool), "Clear Board never showed")
-        for _ in range(5):
-            click(*get_number)
-        click(*cell_centre(40))
-        self.assertTrue(poll(lambda: played(40), bool), "the hand call of 41 never showed")
-
-        # A print: "Print Bingo Cards", then "With FREE space", the first item of its menu.
-        x.click(window, 80, menu_bar // 2)
-        submenu = x.wait_for_window(None, exclude=[window], program=program)
-        x.click(submenu, 40, 11)
-        popup = x.wait_for_window(None, exclude=[window, submenu], program=program)
-        self.assertEqual(poll(cups.documents, lambda n: n == 1), 1, "the sheet never reached the scheduler")
-        x.click(popup, 5, 5)
-        self.assertTrue(poll(lambda: popup.id not in [w.id for w in x.mapped_toplevels()], bool),
-                        "the popup stayed")
-
-        x.close_window(window)
+        main = BingoWindow(x, program)
+        main.wait_for_fresh_board()
+        self.calls(main)
+        self.print_cards(main, cups)
+        self.game_menu(main)
+        x.close_window(main.window)
         self.assertEqual(program.wait(30), 0, program.output())
 
         with open(trace) as f:
             lines = f.read().splitlines()
         self.assertTrue(any(PROGRAM in line and "execve" in line for line in lines), "nothing was traced")
+        # Speech was tried: the engine was loaded.
+        self.assertTrue(any("libespeak-ng.so" in line and "openat" in line for line in lines), "espeak-ng never loaded")
         print(f"{len(lines)} lines of trace", file=sys.stderr)
         self.assertEqual(faults(lines), [])
         self.assertEqual(os.listdir(home), [], "the program left files in its home folder")
+
+    def calls(self, main):
+        """Get Number, hand calls with each button, Clear Board, more calls."""
+        for _ in range(8):
+            main.press_get_number()
+        for n, button in ((1, 1), (21, 2), (75, 3)):
+            main.press_cell(n, button)
+        self.assertTrue(poll(lambda: 75 in main.called(), bool), "the hand call of 75 never showed")
+        main.click(*centre(CLEAR_BOARD))
+        self.assertTrue(poll(lambda: not main.called(), bool), "Clear Board never showed")
+        for _ in range(5):
+            main.press_get_number()
+        main.press_cell(41)
+        self.assertTrue(poll(lambda: 41 in main.called(), bool), "the hand call of 41 never showed")
+
+    def print_cards(self, main, cups):
+        """"Print Bingo Cards", then "With FREE space", the first item of its menu."""
+        x = main.x
+        x.click(main.window, 80, main.menu_bar // 2)
+        submenu = x.wait_for_window(None, exclude=[main.window], program=main.program)
+        x.click(submenu, 40, 11)
+        popup = x.wait_for_window(None, exclude=[main.window, submenu], program=main.program)
+        self.assertEqual(poll(cups.documents, lambda n: n == 1), 1, "the sheet never reached the scheduler")
+        x.click(popup, 5, 5)
+        self.assertTrue(x.wait_until_unmapped(popup), "the popup stayed")
+        # The print leaves a new game; the yellow popup's pixels stay on the board until it is repainted.
+        self.assertTrue(poll(lambda: not main.called(), bool), "the print left calls on the board")
+
+    def game_menu(self, main):
+        """The audience display opened and closed, the last call withdrawn, a pattern chosen, a card checked,
+        speech tried with no audio device, and automatic calling until it has called once."""
+        x = main.x
+        main.call_by_hand(12)
+        main.call_by_hand(41)
+        main.activate()
+        x.key("F11")
+        display = x.wait_for_window("Bingo Game - Audience Display", program=main.program)
+        x.key("Escape")
+        self.assertTrue(x.wait_until_unmapped(display), "Esc left the audience display open")
+
+        x.key("Control_L", "z")
+        question = x.wait_for_window("Withdraw Last Call", program=main.program)
+        self.assertTrue(x.wait_for_focus(question), "the question never took the keyboard")
+        x.key("y")
+        self.assertTrue(x.wait_until_unmapped(question), "Yes left the question open")
+        self.assertTrue(poll(lambda: 41 not in main.called(), bool), "41 was never withdrawn")
+
+        self.choose_in_submenu(main, "t", "Picture Frame")
+        main.activate()
+        x.key("Control_L", "k")
+        dialog = x.wait_for_window("Check a Card", program=main.program)
+        self.assertTrue(x.wait_for_focus(dialog), "the check dialog never took the keyboard")
+        self.assertTrue(poll(lambda: "Pattern: Picture Frame." in self.text_of(x, dialog), bool, timeout=10),
+                        f"the check dialog does not name the pattern chosen: {self.text_of(x, dialog)!r}")
+        x.type_text("4821-0179")
+        x.key("Return")
+        self.assertTrue(poll(lambda: "Card 4821-0179" in self.text_of(x, dialog), bool, timeout=10),
+                        f"the card was not checked: {self.text_of(x, dialog)!r}")
+        x.key("Escape")
+        self.assertTrue(x.wait_until_unmapped(dialog), "Esc left the check dialog open")
+
+        self.choose_from_game_menu(main, "s")
+        self.choose_in_submenu(main, "i", "5 seconds")
+        before = main.called()
+        self.choose_from_game_menu(main, "o")
+        self.assertEqual(len(main.wait_for_change(before, timeout=15)), len(before) + 1, "no automatic call")
+        self.choose_from_game_menu(main, "o")
+
+    @staticmethod
+    def text_of(x, window):
+        return " ".join(read_text(x.snapshot(window), lines=0).split())
+
+    def choose_from_game_menu(self, main, key):
+        main.activate()
+        menu = main.open_game_menu()
+        main.x.key(key)
+        self.assertTrue(main.x.wait_until_unmapped(menu), f"the Game menu stayed open after {key!r}")
+
+    def choose_in_submenu(self, main, key, item):
+        main.activate()
+        menu = main.open_game_menu()
+        main.x.key(key)
+        submenu = main.x.wait_for_window(None, exclude=[main.window, menu], program=main.program)
+        main.choose(submenu, item)
+        self.assertTrue(main.x.wait_until_unmapped(menu), f"the Game menu stayed open after {item!r}")
 
 
 class FaultsTest(unittest.TestCase):

@@ -1,199 +1,291 @@
 #!/usr/bin/python3
-"""The audience display in real X servers: full screen on the second of two monitors, its last call read
-back by OCR, a whole game shown, the keyboard left with the main window, closing; a window on one screen.
+"""The audience display of the real bingo-caller in real X servers: F11 or the "Game" menu opens it full
+screen on the second of two monitors; it shows the last call large enough to read (by OCR) and keeps up
+with a whole game; the main window keeps the keyboard; Esc and the main window's closing close it. On one
+screen it opens as an ordinary window.
 
-Usage: test_two_screens.py PATH-TO-audience_probe [unittest options]
+Usage: test_two_screens.py PATH-TO-bingo-caller [unittest options]
 
-audience_probe stands in for the main window (tests/e2e/audience_probe.cpp): it prints the screens Qt
-sees and where the display went, and takes "calls 12,75" lines on standard input.
+With BINGO_E2E_GRABS naming a folder, the grabs judged here are kept there as PNG.
 """
 
+import math
 import os
-import re
 import signal
-import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bingo_window import LETTERS, BingoWindow, keep_grab, log_entry  # noqa: E402
+from screen_text import read_text, unspaced, words  # noqa: E402
+from window_design import ORDER_NUMBER, px  # noqa: E402
 from xharness import TWO_MONITORS, Rect, TwoScreenXServer, XServer, poll  # noqa: E402
 
 from Xlib import X  # noqa: E402
 
-PROBE = None
+PROGRAM = None
 TITLE = "Bingo Game - Audience Display"
 WHITE = (255, 255, 255)
-LETTERS = "BINGO"
+# The display's own colours (src/audience/audience_palette.h).
+BACKGROUND = (0x10, 0x14, 0x18)
+HEADING_FILL = (0x1F, 0x3A, 0x93)
+LIT_FILL = (0xFF, 0xD0, 0x00)
+# What the last call and the count can hold, for tesseract to read nothing else.
+CALL_CHARACTERS = "BINGO0123456789"
+COUNT_CHARACTERS = "Balof0123456789"
 
 
 def call_text(n):
+    """The display's text for a call: "B 12"."""
     return f"{LETTERS[(n - 1) // 15]} {n}"
 
 
-class ProbeSession:
-    """The probe on a display, with its report lines parsed."""
-
-    def __init__(self, x, test):
-        self.x = x
-        self.program = x.start_program([PROBE], stdin=subprocess.PIPE)
-        test.addCleanup(self.program.stop)
-
-    def lines(self, prefix):
-        return [line for line in self.program.output().splitlines() if line.startswith(prefix)]
-
-    def wait_for(self, prefix, count=1, timeout=20.0):
-        found = poll(lambda: self.lines(prefix), lambda got: len(got) >= count, timeout)
-        if len(found) < count:
-            raise AssertionError(f"no line {count} starting {prefix!r}:\n{self.program.output()}")
-        return found[count - 1]
-
-    def placed(self, count=1):
-        line = self.wait_for("placed", count)
-        fields = dict(re.findall(r"(\w+)=(\S+(?: -?[\d.]+){0,3})", line))
-        rect = lambda key: Rect(*(int(float(v)) for v in fields[key].split()))  # noqa: E731
-        return int(fields["screen"]), fields["fullscreen"] == "1", rect("geometry"), rect("lastcall"), rect("count")
+def as_call(text):
+    """A call as read off the screen, its letter mended: every call starts with its column's letter, where
+    tesseract reads I and O in these fonts as the digits 1 and 0 now and then."""
+    return {"1": "I", "l": "I", "|": "I", "0": "O"}.get(text[:1], text[:1]) + text[1:]
 
 
-def unspaced(text):
-    return text.replace(" ", "")
+def rounded(v):
+    # C++'s std::round, for the positive figures here.
+    return math.floor(v + 0.5)
 
 
-def read_text(x, window, area):
-    """OCR of an area of a window, by tesseract, as one line of text.
-
-    Tesseract reads dark text of a few dozen pixels best: the area goes to it in grey, inverted, and
-    shrunk to about 100 pixels high.
-    """
-    snapshot = x.snapshot(window, area)
-    step = max(1, area.height // 100)
-    width, height = area.width // step, area.height // step
-    grey = bytearray()
-    for j in range(height):
-        for i in range(width):
-            total = 0
-            for y in range(area.y + j * step, area.y + (j + 1) * step):
-                for x_ in range(area.x + i * step, area.x + (i + 1) * step):
-                    r, g, b = snapshot.rgb(x_, y)
-                    total += (r * 299 + g * 587 + b * 114) // 1000
-            grey.append(255 - total // (step * step))
-    with tempfile.TemporaryDirectory(prefix="ocr-") as folder:
-        image = os.path.join(folder, "area.pgm")
-        with open(image, "wb") as f:
-            f.write(f"P5 {width} {height} 255\n".encode() + bytes(grey))
-        result = subprocess.run(["tesseract", image, "-", "--psm", "7"], capture_output=True, text=True,
-                                timeout=60, env={**os.environ, "OMP_THREAD_LIMIT": "1"})
-    if result.returncode != 0:
-        raise AssertionError(f"tesseract failed: {result.stderr}")
-    return " ".join(result.stdout.split())
+def display_areas(width, height):
+    """Where the display of that size puts the last call (inside its outline) and the count
+    (src/audience/audience_layout.cpp): the board over 57 % of the height, then a band of the last call, the
+    column with the count, the pattern."""
+    shorter = min(width, height)
+    margin = rounded(0.02 * shorter)
+    split = rounded(0.57 * height)
+    band = Rect(margin, split + margin / 2, width - 2 * margin, height - split - margin * 1.5)
+    shared = band.width - 2 * margin
+    call_width = rounded(0.53 * shared)
+    wideness = min(1.0, max(0.0, (width / height - 4 / 3) / (16 / 9 - 4 / 3)))
+    info_width = rounded((0.35 + wideness * (0.32 - 0.35)) * shared)
+    inner = max(2, rounded(margin / 3))
+    count_height = 0.22 * (band.height - 4 * inner)
+    as_pixels = lambda r: Rect(*(int(v) for v in r))  # noqa: E731
+    pad = 0.04 * min(call_width, band.height)
+    return (as_pixels((band.x + pad, band.y + pad, call_width - 2 * pad, band.height - 2 * pad)),
+            as_pixels((band.x + call_width + margin, band.y, info_width, count_height)))
 
 
-def glyph_rows(x, window, area):
-    """How many rows of the area hold text-coloured pixels, from the first to the last."""
-    snapshot = x.snapshot(window, area)
+def display_board(width, height):
+    """A point inside the top-left corner of the B heading and of each of the 75 cells (index n - 1), clear of
+    outline and digits, on the display of that size: five rows of the letter and fifteen numbers."""
+    shorter = min(width, height)
+    margin = rounded(0.02 * shorter)
+    gap = max(2, rounded(0.006 * shorter))
+    inside = max(1, rounded(0.003 * shorter)) + 3
+    board_height = rounded(0.57 * height) - margin - margin / 2
+    cell_width = (width - 2 * margin - 15 * gap) / 16
+    cell_height = (board_height - 4 * gap) / 5
+
+    def corner(column, row):
+        return (int(margin + column * (cell_width + gap)) + inside, int(margin + row * (cell_height + gap)) + inside)
+
+    return corner(0, 0), [corner(1 + (n - 1) % 15, (n - 1) // 15) for n in range(1, 76)]
+
+
+def lit(snapshot, cells):
+    """The numbers whose cells are filled as called."""
+    return {n for n, (x, y) in enumerate(cells, 1) if snapshot.rgb(x, y) == LIT_FILL}
+
+
+def glyph_rows(snapshot, area):
+    """How many rows of the area hold text-coloured (white) pixels, from the first to the last."""
     rows = [y for y in range(area.y, area.y + area.height)
-            if any(snapshot.rgb(x_, y) == WHITE for x_ in range(area.x, area.x + area.width, 2))]
+            if any(snapshot.rgb(x, y) == WHITE for x in range(area.x, area.x + area.width, 2))]
     return rows[-1] - rows[0] + 1 if rows else 0
 
 
-class TwoScreensTest(unittest.TestCase):
+def states(x, window):
+    prop = window.get_full_property(x.atom("_NET_WM_STATE"), X.AnyPropertyType)
+    return list(prop.value) if prop else []
+
+
+def frameless(x, window):
+    motif = window.get_full_property(x.atom("_MOTIF_WM_HINTS"), X.AnyPropertyType)
+    return bool(motif and motif.value[0] & 2 and motif.value[2] == 0)
+
+
+class DisplayChecks:
+    """What a test sees of the display."""
+
+    def assert_full_screen_on(self, display, monitor):
+        self.assertEqual(poll(lambda: self.x.geometry(display), lambda g: g == monitor), monitor)
+        self.assertIn(self.x.atom("_NET_WM_STATE_FULLSCREEN"), states(self.x, display))
+        self.assertTrue(frameless(self.x, display), "asks for no frame")
+
+    def assert_a_window(self, display, expected):
+        self.assertEqual(poll(lambda: self.x.geometry(display), lambda g: g == expected), expected)
+        self.assertNotIn(self.x.atom("_NET_WM_STATE_FULLSCREEN"), states(self.x, display))
+        self.assertFalse(frameless(self.x, display), "a framed window")
+
+
+class TwoScreensTest(DisplayChecks, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.x = cls.enterClassContext(TwoScreenXServer())
 
     def setUp(self):
-        self.probe = ProbeSession(self.x, self)
-        self.main = self.x.wait_for_window("Probe Main", program=self.probe.program)
-        self.display = self.x.wait_for_window(TITLE, program=self.probe.program)
-        self.screen, self.full, self.geometry, self.last_call, self.count = self.probe.placed()
+        program = self.x.start_program([PROGRAM])
+        self.addCleanup(program.stop)
+        self.main = BingoWindow(self.x, program)
+        self.main.wait_for_fresh_board()
+        self.last_call, self.count = display_areas(TWO_MONITORS[1].width, TWO_MONITORS[1].height)
+        self.heading, self.cells = display_board(TWO_MONITORS[1].width, TWO_MONITORS[1].height)
 
-    def test_qt_sees_two_screens_and_the_display_fills_the_second(self):
-        screens = [tuple(int(v) for v in line.split()[2:]) for line in self.probe.lines("screen ")]
-        self.assertEqual(screens, [tuple(m) for m in TWO_MONITORS])
-        self.assertEqual((self.screen, self.full, self.geometry), (1, True, TWO_MONITORS[1]))
-        # Read back from the server: the window covers the second monitor exactly, frameless and full screen.
-        self.assertEqual(poll(lambda: self.x.geometry(self.display), lambda g: g == TWO_MONITORS[1]),
-                         TWO_MONITORS[1])
-        states = self.display.get_full_property(self.x.atom("_NET_WM_STATE"), X.AnyPropertyType)
-        self.assertIn(self.x.atom("_NET_WM_STATE_FULLSCREEN"), list(states.value))
-        motif = self.display.get_full_property(self.x.atom("_MOTIF_WM_HINTS"), X.AnyPropertyType)
-        self.assertTrue(motif.value[0] & 2, "decorations hint set")
-        self.assertEqual(motif.value[2], 0, "no decorations")
+    def open_with_f11(self):
+        self.main.activate()
+        self.x.key("F11")
+        return self.x.wait_for_window(TITLE, program=self.main.program)
 
-    def test_it_never_takes_the_keyboard(self):
-        hints = self.display.get_wm_hints()
-        self.assertTrue(hints.flags & 1, "WM_HINTS carries the input hint")
-        self.assertEqual(hints.input, 0, "the window asks never to be given the keyboard")
-        self.assertEqual(self.focused(), self.main.id)
-        # A click on it leaves the keyboard where it was: Esc then reaches the main window, whose
-        # shortcut closes the display, as the Game menu's does.
-        self.x.click(self.display, 800, 500)
-        self.assertEqual(self.focused(), self.main.id)
-        self.x.key("Escape")
-        self.probe.wait_for("closed")
-        poll(lambda: self.x.mapped_toplevels(), lambda w: self.display.id not in [v.id for v in w])
-        self.assertNotIn(self.display.id, [w.id for w in self.x.mapped_toplevels()])
-        self.assertIn(self.main.id, [w.id for w in self.x.mapped_toplevels()])
-        self.probe.program.send("open\n")
-        self.assertEqual(self.probe.placed(2)[:3], (1, True, TWO_MONITORS[1]))
-        self.x.wait_for_window(TITLE, program=self.probe.program)
+    def read_call(self, display):
+        return as_call(unspaced(read_text(self.x.snapshot(display, self.last_call), charset=CALL_CHARACTERS)))
 
-    def focused(self):
-        """The top-level window that has the keyboard focus."""
-        window = self.x.display.get_input_focus().focus
-        while True:
-            tree = window.query_tree()
-            if tree.parent.id == self.x.root.id:
-                return window.id
-            window = tree.parent
+    def read_count(self, display):
+        return unspaced(read_text(self.x.snapshot(display, self.count), charset=COUNT_CHARACTERS))
 
-    def test_last_call_is_large_and_readable(self):
-        self.probe.program.send("calls 5,12\n")
-        self.probe.wait_for("shown 2")
+    def test_f11_fills_the_second_monitor_and_leaves_the_keyboard(self):
+        display = self.open_with_f11()
+        self.assertEqual(self.x.geometry(self.main.window).x + self.x.geometry(self.main.window).width <=
+                         TWO_MONITORS[0].width, True, "the main window stays on the first monitor")
+        self.assert_full_screen_on(display, TWO_MONITORS[1])
+        hints = display.get_wm_hints()
+        self.assertTrue(hints.flags & 1 and hints.input == 0, "the display asks never to be given the keyboard")
+        self.assertEqual(self.x.focused_toplevel(), self.main.window.id)
+        # Its board, in its own colours, nothing called yet.
+        snapshot = poll(lambda: self.x.snapshot(display), lambda s: s.rgb(*self.heading) == HEADING_FILL)
+        self.assertEqual((snapshot.rgb(*self.heading), snapshot.rgb(5, 5)), (HEADING_FILL, BACKGROUND))
+        self.assertEqual(lit(snapshot, self.cells), set())
+        keep_grab(self.x.snapshot(self.x.root), "two-monitors-empty.png")
+
+    def test_game_menu_opens_it_by_mouse_and_closes_it_by_keyboard(self):
+        self.main.activate()
+        self.main.choose(None, "Game")
+        menu = self.x.wait_for_window(None, exclude=[self.main.window], program=self.main.program)
+        self.main.choose(menu, "Audience Display")
+        display = self.x.wait_for_window(TITLE, program=self.main.program)
+        self.assert_full_screen_on(display, TWO_MONITORS[1])
+        # The item is ticked now: choosing it again, with the keyboard, closes the display.
+        self.main.activate()
+        self.main.open_game_menu(exclude=[display])
+        self.x.key("a")
+        self.assertTrue(self.x.wait_until_unmapped(display), "the display stayed open")
+        self.assertTrue(self.main.program.running())
+
+    def test_audience_screen_moves_it(self):
+        self.main.activate()
+        game = self.main.open_game_menu()
+        self.x.key("n")
+        screens = self.x.wait_for_window(None, exclude=[self.main.window, game], program=self.main.program)
+        listed = [w.text for w in self.main.menu_words(screens, lambda found: "Screen" in [w.text for w in found])]
+        # "Screen 1: <name> (1600×1080)", one a monitor.
+        self.assertEqual([w for w in listed if w.startswith("Screen")], ["Screen", "Screen"], listed)
+        # On the main window's own screen it is a window, centred, so as not to cover the caller's controls.
+        self.main.choose(screens, "Screen 1:")
+        display = self.x.wait_for_window(TITLE, program=self.main.program)
+        self.assert_a_window(display, Rect(160, 180, 1280, 720))
+        # And back to full screen on the other monitor.
+        self.main.activate()
+        game = self.main.open_game_menu(exclude=[display])
+        self.x.key("n")
+        screens = self.x.wait_for_window(None, exclude=[self.main.window, display, game], program=self.main.program)
+        self.main.choose(screens, "Screen 2:")
+        display = self.x.wait_for_window(TITLE, program=self.main.program)
+        self.assert_full_screen_on(display, TWO_MONITORS[1])
+
+    def test_last_call_is_large_and_matches_the_log(self):
+        display = self.open_with_f11()
+        self.main.call_by_hand(12)
         # Tesseract may or may not read the space between the letter and the number.
-        text = poll(lambda: read_text(self.x, self.display, self.last_call), lambda t: unspaced(t) == "B12",
-                    timeout=10)
-        self.assertEqual(unspaced(text), "B12")
+        text = poll(lambda: self.read_call(display), lambda t: t == "B12", timeout=10)
+        self.assertEqual(text, "B12")
+        self.assertEqual(lit(self.x.snapshot(display), self.cells), {12})
+        self.assertEqual(self.read_count(display), "Ball1of75")
+        log = read_text(self.x.snapshot(self.main.window, self.log_area()), lines=0)
+        self.assertEqual(log.split(), [log_entry(12)])
         # A monitor of 1600x1080 is narrower than 16:9, where the width limits the call to over a fifth of
         # the height (tst_audience: over 0.28 at 16:9).
-        height = glyph_rows(self.x, self.display, self.last_call)
-        self.assertGreaterEqual(height / self.geometry.height, 0.2, f"{height} px of {self.geometry.height}")
+        height = glyph_rows(self.x.snapshot(display), self.last_call)
+        self.assertGreaterEqual(height / TWO_MONITORS[1].height, 0.2, f"{height} px of {TWO_MONITORS[1].height}")
+        keep_grab(self.x.snapshot(self.x.root), "two-monitors-b12.png")
 
-    def test_keeps_up_with_a_whole_game(self):
-        order = [(i * 47 + 5) % 75 + 1 for i in range(75)]
-        self.probe.program.send("".join(f"calls {','.join(map(str, order[:k]))}\n" for k in range(1, 76)))
-        self.probe.wait_for("shown 75")
-        self.assertEqual(unspaced(read_text(self.x, self.display, self.last_call)), unspaced(call_text(order[-1])))
-        self.assertEqual(unspaced(read_text(self.x, self.display, self.count)), "Ball75of75")
+    def log_area(self):
+        left, top, width, height = ORDER_NUMBER
+        x, y = self.main.at(left, top)
+        return Rect(x + 2, y + 2, px(width) - 4, px(height) - 4)
+
+    def test_keeps_up_with_a_whole_game_by_space(self):
+        display = self.open_with_f11()
+        # A click on the display leaves the keyboard with the main window, where Space presses
+        # "Get Number", which has the focus from the start.
+        self.x.click(display, 800, 300)
+        self.assertEqual(self.x.focused_toplevel(), self.main.window.id)
+        called = set()
+        for _ in range(74):
+            self.x.key("space")
+            now = self.main.wait_for_change(called)
+            self.assertTrue(called < now and len(now) == len(called) + 1, f"{sorted(called)} to {sorted(now)}")
+            called = now
+        # The one number left is the last call.
+        (last,) = set(range(1, 76)) - called
+        self.x.key("space")
+        self.assertEqual(self.main.wait_for_change(called), set(range(1, 76)))
+        count = poll(lambda: self.read_count(display), lambda t: t == "Ball75of75", timeout=5)
+        self.assertEqual(count, "Ball75of75")
+        self.assertEqual(self.read_call(display), unspaced(call_text(last)))
+        self.assertEqual(lit(self.x.snapshot(display), self.cells), set(range(1, 76)))
+        # The log's last entry, at the end of its last column.
+        self.assertEqual(as_call(self.last_log_entry()), log_entry(last))
+        keep_grab(self.x.snapshot(self.x.root), "two-monitors-full-game.png")
+
+    def last_log_entry(self):
+        area = self.log_area()
+        entries = [w for w in words(self.x.snapshot(self.main.window, area)) if "-" in w.text]
+        column = lambda w: (w.box.x - area.x) * 3 // area.width  # noqa: E731
+        return max(entries, key=lambda w: (column(w), w.box.y)).text if entries else ""
+
+    def test_escape_after_a_click_on_it_closes_it(self):
+        display = self.open_with_f11()
+        self.x.click(display, 800, 500)
+        self.assertEqual(self.x.focused_toplevel(), self.main.window.id)
+        self.x.key("Escape")
+        self.assertTrue(self.x.wait_until_unmapped(display), "Esc left the display open")
+        self.assertIn(self.main.window.id, [w.id for w in self.x.mapped_toplevels()])
+        # F11 opens it again, where it was.
+        self.x.key("F11")
+        display = self.x.wait_for_window(TITLE, program=self.main.program)
+        self.assert_full_screen_on(display, TWO_MONITORS[1])
 
     def test_closes_with_the_program(self):
-        self.x.close_window(self.main)
-        self.assertEqual(self.probe.program.wait(), 0)
+        self.open_with_f11()
+        self.assertEqual(self.main.close(), 0, self.main.program.output())
         self.assertEqual([self.x.title(w) for w in self.x.mapped_toplevels()], [])
 
 
-class OneScreenTest(unittest.TestCase):
+class OneScreenTest(DisplayChecks, unittest.TestCase):
     def test_a_window_on_one_screen(self):
-        with XServer("1280x1024x24") as x:
-            probe = ProbeSession(x, self)
-            window = x.wait_for_window(TITLE, program=probe.program)
-            screen, full, geometry, _, _ = probe.placed()
-            # 1280x720 does not fit in nine tenths of 1280x1024: 1152x648, centred.
-            expected = Rect(64, 188, 1152, 648)
-            self.assertEqual((screen, full, geometry), (0, False, expected))
-            self.assertEqual(poll(lambda: x.geometry(window), lambda g: g == expected), expected)
-            states = window.get_full_property(x.atom("_NET_WM_STATE"), X.AnyPropertyType)
-            self.assertNotIn(x.atom("_NET_WM_STATE_FULLSCREEN"), list(states.value) if states else [])
-            motif = window.get_full_property(x.atom("_MOTIF_WM_HINTS"), X.AnyPropertyType)
-            self.assertFalse(motif and motif.value[0] & 2 and motif.value[2] == 0, "a framed window")
+        self.x = self.enterContext(XServer("1280x1024x24"))
+        program = self.x.start_program([PROGRAM])
+        self.addCleanup(program.stop)
+        main = BingoWindow(self.x, program)
+        main.activate()
+        self.x.key("F11")
+        display = self.x.wait_for_window(TITLE, program=program)
+        # 1280x720 does not fit in nine tenths of 1280x1024: 1152x648, centred.
+        self.assert_a_window(display, Rect(64, 188, 1152, 648))
+        self.assertEqual(main.close(), 0, program.output())
 
 
 def main():
-    global PROBE
+    global PROGRAM
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    PROBE = os.path.abspath(sys.argv.pop(1))
+    PROGRAM = os.path.abspath(sys.argv.pop(1))
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
     started = time.monotonic()
     result = unittest.main(verbosity=2, exit=False).result

@@ -26,6 +26,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 from Xlib import X, XK, Xatom, Xutil, display as xdisplay, error as xerror, ext as xext
 from Xlib.ext import xtest
@@ -42,8 +43,8 @@ class ProgramExited(AssertionError):
     pass
 
 
-def _die_with_parent():
-    # Runs in the child before exec: a killed test must not leave Xvfb or the program behind.
+def die_with_parent():
+    # Runs in the child before exec: a killed test must not leave the X server or the program behind.
     PR_SET_PDEATHSIG = 1
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
@@ -77,7 +78,7 @@ class Program:
         self.argv = list(argv)
         self._log = tempfile.TemporaryFile(dir=folder)
         self.process = subprocess.Popen(self.argv, env=env, stdin=stdin, stdout=self._log,
-                                        stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
+                                        stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
         self.pidfd = os.pidfd_open(self.process.pid)
 
     def running(self):
@@ -168,6 +169,30 @@ class Snapshot:
             if at >= 0:
                 return self.area.x + at, self.area.y + ay
         return None
+
+    def rgb_rows(self):
+        """The pixels as rows of packed 8-bit RGB, top to bottom."""
+        a = self.area
+        if self._bytes == 4 and self._order == "little" and self._masks == (0xFF0000, 0xFF00, 0xFF):
+            rows = []
+            for y in range(a.height):
+                line = self._data[y * self._stride:y * self._stride + a.width * 4]
+                row = bytearray(a.width * 3)
+                row[0::3], row[1::3], row[2::3] = line[2::4], line[1::4], line[0::4]
+                rows.append(bytes(row))
+            return rows
+        return [b"".join(bytes(self.rgb(a.x + i, a.y + j)) for i in range(a.width)) for j in range(a.height)]
+
+    def save_png(self, path):
+        """Writes the pixels as an RGB PNG file, for a person to look at."""
+        def chunk(kind, data):
+            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+        header = struct.pack(">IIBBBBB", self.area.width, self.area.height, 8, 2, 0, 0, 0)
+        pixels = zlib.compress(b"".join(b"\0" + row for row in self.rgb_rows()), 6)
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", pixels) + chunk(b"IEND", b""))
+
 
 
 class XDisplay:
@@ -306,6 +331,30 @@ class XDisplay:
                     and event.atom in (self.atom("_NET_WM_NAME"), Xatom.WM_NAME) and matches(event.window)):
                 return event.window
 
+    def wait_until_unmapped(self, window, timeout=5.0):
+        """True once the window is unmapped or gone, False if it is still mapped at the timeout."""
+        return poll(lambda: window.id not in [w.id for w in self.mapped_toplevels()], bool, timeout)
+
+    def focused_toplevel(self):
+        """The id of the top-level window that has the keyboard focus; None for none or PointerRoot."""
+        window = self.display.get_input_focus().focus
+        if isinstance(window, int):
+            return None
+        try:
+            while window.id != self.root.id:
+                parent = window.query_tree().parent
+                if not parent or parent.id == self.root.id:
+                    return window.id
+                window = parent
+            return None
+        except xerror.BadWindow:
+            return None
+
+    def wait_for_focus(self, window, timeout=5.0):
+        """True once the top-level window has the keyboard focus, False if it has not by the timeout. Keys
+        pressed before a new window has it go elsewhere."""
+        return poll(self.focused_toplevel, lambda f: f == window.id, timeout) == window.id
+
     def geometry(self, window):
         """The window's own area (inside any frame a window manager adds), in root coordinates."""
         g = window.get_geometry()
@@ -349,17 +398,27 @@ class XDisplay:
         xtest.fake_input(self.display, X.ButtonRelease, button)
         self.display.sync()
 
-    def key(self, name, shift=False):
-        """Presses and releases the key of the keysym name ("Tab", "space"...), with Shift held if asked."""
-        names = (["Shift_L"] if shift else []) + [name]
-        codes = [self.display.keysym_to_keycode(XK.string_to_keysym(k)) for k in names]
-        if 0 in codes:
+    def _keycode(self, name):
+        keycode = self.display.keysym_to_keycode(XK.string_to_keysym(name))
+        if not keycode:
             raise AssertionError(f"no key for {name!r} in the X server's keymap")
-        for code in codes:
-            xtest.fake_input(self.display, X.KeyPress, code)
-        for code in reversed(codes):
-            xtest.fake_input(self.display, X.KeyRelease, code)
+        return keycode
+
+    def key(self, *names, shift=False):
+        """Presses the keys of those keysym names in turn and releases them in reverse, through XTEST, with
+        Shift held if asked: key("Escape"), key("Control_L", "k"), key("Tab", shift=True)."""
+        keycodes = [self._keycode(name) for name in (("Shift_L",) if shift else ()) + names]
+        for keycode in keycodes:
+            xtest.fake_input(self.display, X.KeyPress, keycode)
+        for keycode in reversed(keycodes):
+            xtest.fake_input(self.display, X.KeyRelease, keycode)
         self.display.sync()
+
+    def type_text(self, text):
+        """Types text key by key: digits, lower-case letters, blanks and "-" (no Shift)."""
+        names = {" ": "space", "-": "minus", ".": "period", "/": "slash"}
+        for ch in text:
+            self.key(names.get(ch, ch))
 
     def close_window(self, window):
         """Asks the window to close the way a window manager's close button does: WM_DELETE_WINDOW."""
@@ -508,7 +567,7 @@ class XServer(XDisplay):
             self._server = subprocess.Popen(
                 self._server_command(write_end),
                 pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=self._log_file,
-                stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
+                stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
             os.close(write_end)
             write_end = -1
             # The server writes the display number it took once it accepts connections.
