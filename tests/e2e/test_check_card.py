@@ -10,14 +10,13 @@ With BINGO_E2E_GRABS naming a folder, the grabs judged here are kept there as PN
 """
 
 import os
-import signal
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bingo_window import BingoWindow, keep_grab  # noqa: E402
 from screen_text import read_text, words  # noqa: E402
+import xharness  # noqa: E402
 from xharness import Rect, XServer, poll  # noqa: E402
 
 PROGRAM = None
@@ -158,17 +157,6 @@ class CheckCardTest(unittest.TestCase):
         self.assertEqual(self.main.close(), 0, self.main.program.output())
 
 
-def main():
-    global PROGRAM
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
-    started = time.monotonic()
-    result = unittest.main(verbosity=2, exit=False).result
-    print(f"{time.monotonic() - started:.1f} s")
-    sys.exit(0 if result.wasSuccessful() else 1)
-
-
 if __name__ == "__main__":
-    main()
+    [PROGRAM] = xharness.command_line_paths(__doc__, 1)
+    xharness.run_tests()

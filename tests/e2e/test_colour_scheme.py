@@ -7,7 +7,6 @@ Usage: test_colour_scheme.py PATH-TO-bingo-caller [unittest options]
 """
 
 import os
-import signal
 import sys
 import tempfile
 import unittest
@@ -16,6 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_design import (BEEN_PLAYED, CELL, CLEAR_BOARD, CLIENT_HEIGHT, GET_NUMBER,  # noqa: E402
                            HEADING_B, ORDER_NUMBER, ORDER_OF_PICKED, PLAYED_SAMPLE, UN_PLAYED, UNPLAYED_SAMPLE,
                            cell_twips, centre, px)
+import xharness  # noqa: E402
 from xharness import Rect, XServer, poll  # noqa: E402
 
 PROGRAM = None
@@ -240,15 +240,6 @@ class ColourSchemeTest(unittest.TestCase):
             self.face_off(shown, name, 0)
 
 
-def main():
-    global PROGRAM
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
-    # A test runner's SIGTERM unwinds like a failure, so Xvfb and the program are stopped.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
-    unittest.main(verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    [PROGRAM] = xharness.command_line_paths(__doc__, 1)
+    xharness.run_tests()

@@ -10,12 +10,12 @@ keyboard from the main window, and close on a press. A manager that cannot start
 """
 
 import os
-import signal
 import sys
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xharness  # noqa: E402
 from xharness import Rect, XServer, poll  # noqa: E402
 
 PROGRAM = None
@@ -156,15 +156,6 @@ class Openbox(PopupUnderWindowManager, unittest.TestCase):
     MANAGER = "openbox"
 
 
-def main():
-    global PROGRAM
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
-    # A test runner's SIGTERM unwinds like a failure, so Xvfb, the managers and the program are stopped.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
-    unittest.main(verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    [PROGRAM] = xharness.command_line_paths(__doc__, 1)
+    xharness.run_tests()

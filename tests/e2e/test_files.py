@@ -21,6 +21,7 @@ from bingo_window import BingoWindow  # noqa: E402
 from cups_server import PrivateCupsServer  # noqa: E402
 from screen_text import read_text  # noqa: E402
 from window_design import CLEAR_BOARD, centre  # noqa: E402
+import xharness  # noqa: E402
 from xharness import XServer, poll  # noqa: E402
 
 PROGRAM = None
@@ -237,6 +238,5 @@ class FaultsTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
-    CUPS_SERVER = os.path.abspath(sys.argv.pop(1))
-    unittest.main()
+    PROGRAM, CUPS_SERVER = xharness.command_line_paths(__doc__, 2)
+    xharness.run_tests()

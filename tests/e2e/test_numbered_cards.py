@@ -11,17 +11,16 @@ With BINGO_E2E_GRABS naming a folder, the first spooled page is kept there as PN
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bingo_window import BingoWindow, grabs_folder  # noqa: E402
 from cups_server import PrivateCupsServer  # noqa: E402
 from screen_text import read_text  # noqa: E402
+import xharness  # noqa: E402
 from xharness import XServer, poll  # noqa: E402
 
 PROGRAM = None
@@ -107,18 +106,6 @@ class NumberedCardsTest(unittest.TestCase):
         return text
 
 
-def main():
-    global PROGRAM, CUPS_SERVER
-    if len(sys.argv) < 3:
-        sys.exit(__doc__)
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
-    CUPS_SERVER = os.path.abspath(sys.argv.pop(1))
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
-    started = time.monotonic()
-    result = unittest.main(verbosity=2, exit=False).result
-    print(f"{time.monotonic() - started:.1f} s")
-    sys.exit(0 if result.wasSuccessful() else 1)
-
-
 if __name__ == "__main__":
-    main()
+    PROGRAM, CUPS_SERVER = xharness.command_line_paths(__doc__, 2)
+    xharness.run_tests()

@@ -13,7 +13,6 @@ Home and XDG folders are private and empty in both.
 
 import array
 import os
-import signal
 import subprocess
 import sys
 import tempfile
@@ -23,6 +22,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bingo_window import BingoWindow, keep_grab, time_to_change  # noqa: E402
 from screen_text import find_phrase, read_text  # noqa: E402
+import xharness  # noqa: E402
 from xharness import XServer, die_with_parent, poll  # noqa: E402
 
 PROGRAM = None
@@ -250,17 +250,6 @@ class NullSinkTest(unittest.TestCase):
         return bool(loud) and len(samples) - loud[-1] > RATE // 4
 
 
-def main():
-    global PROGRAM
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
-    started = time.monotonic()
-    result = unittest.main(verbosity=2, exit=False).result
-    print(f"{time.monotonic() - started:.1f} s")
-    sys.exit(0 if result.wasSuccessful() else 1)
-
-
 if __name__ == "__main__":
-    main()
+    [PROGRAM] = xharness.command_line_paths(__doc__, 1)
+    xharness.run_tests()

@@ -11,15 +11,14 @@ With BINGO_E2E_GRABS naming a folder, the grabs judged here are kept there as PN
 
 import math
 import os
-import signal
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bingo_window import LETTERS, BingoWindow, keep_grab, log_entry  # noqa: E402
 from screen_text import read_text, unspaced, words  # noqa: E402
 from window_design import ORDER_NUMBER, px  # noqa: E402
+import xharness  # noqa: E402
 from xharness import TWO_MONITORS, Rect, TwoScreenXServer, XServer, poll  # noqa: E402
 
 from Xlib import X  # noqa: E402
@@ -281,17 +280,6 @@ class OneScreenTest(DisplayChecks, unittest.TestCase):
         self.assertEqual(main.close(), 0, program.output())
 
 
-def main():
-    global PROGRAM
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
-    started = time.monotonic()
-    result = unittest.main(verbosity=2, exit=False).result
-    print(f"{time.monotonic() - started:.1f} s")
-    sys.exit(0 if result.wasSuccessful() else 1)
-
-
 if __name__ == "__main__":
-    main()
+    [PROGRAM] = xharness.command_line_paths(__doc__, 1)
+    xharness.run_tests()

@@ -12,12 +12,12 @@ in the Xvfb, and input goes the way a person's does: through the Xvfb into westo
 
 import os
 import re
-import signal
 import sys
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xharness  # noqa: E402
 from xharness import Rect, XDisplay, XServer, poll  # noqa: E402
 
 PROGRAM = None
@@ -189,15 +189,6 @@ class WaylandSessionTest(unittest.TestCase):
                         "the popup is no child of the main window")
 
 
-def main():
-    global PROGRAM
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
-    # A test runner's SIGTERM unwinds like a failure, so Xvfb, weston and the program are stopped.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
-    unittest.main(verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    [PROGRAM] = xharness.command_line_paths(__doc__, 1)
+    xharness.run_tests()

@@ -5,12 +5,12 @@ Usage: test_window.py PATH-TO-bingo-caller [unittest options]
 """
 
 import os
-import signal
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bingo_window import WHITE, YELLOW, BingoWindow  # noqa: E402
+import xharness  # noqa: E402
 from xharness import Rect, XServer, poll  # noqa: E402
 
 PROGRAM = None
@@ -70,15 +70,6 @@ class BingoWindowTest(unittest.TestCase):
         self.close_and_expect_clean_exit()
 
 
-def main():
-    global PROGRAM
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
-    # A test runner's SIGTERM unwinds like a failure, so Xvfb and the program are stopped.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
-    unittest.main(verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    [PROGRAM] = xharness.command_line_paths(__doc__, 1)
+    xharness.run_tests()

@@ -26,6 +26,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 import zlib
 
 from Xlib import X, XK, Xatom, Xutil, display as xdisplay, error as xerror, ext as xext
@@ -70,6 +71,24 @@ def poll(read, done, timeout=5.0, interval=0.02):
             return value
         time.sleep(interval)
 
+
+
+def command_line_paths(usage, count):
+    """The first count arguments of a test file's command line (the program first), made absolute;
+    without them the file's usage is shown instead."""
+    if len(sys.argv) < count + 1:
+        sys.exit(usage)
+    return [os.path.abspath(sys.argv.pop(1)) for _ in range(count)]
+
+
+def run_tests():
+    """Runs the test file's cases and exits with their result. A test runner's SIGTERM unwinds like a
+    failure, so every server and program started is stopped."""
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
+    started = time.monotonic()
+    result = unittest.main(module="__main__", verbosity=2, exit=False).result
+    print(f"{time.monotonic() - started:.1f} s")
+    sys.exit(0 if result.wasSuccessful() else 1)
 
 class Program:
     """A program started on the private display; its output goes to a file, for failure messages."""
