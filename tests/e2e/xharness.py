@@ -90,6 +90,15 @@ def run_tests():
     print(f"{time.monotonic() - started:.1f} s")
     sys.exit(0 if result.wasSuccessful() else 1)
 
+
+def close_quietly(display):
+    """Closes a client connection, if any, whether or not the server is still there."""
+    if display is not None:
+        try:
+            display.close()
+        except (xerror.ConnectionClosedError, OSError):
+            pass
+
 class Program:
     """A program started on the private display; its output goes to a file, for failure messages."""
 
@@ -232,12 +241,8 @@ class XDisplay:
         return False
 
     def _disconnect(self):
-        if self.display is not None:
-            try:
-                self.display.close()
-            except (xerror.ConnectionClosedError, OSError):
-                pass
-            self.display = None
+        close_quietly(self.display)
+        self.display = None
 
     def open_display(self):
         """A new client connection to the display."""
@@ -707,12 +712,8 @@ class ClientWindow:
         self.id = self.window.id
 
     def close(self):
-        if self.display is not None:
-            try:
-                self.display.close()
-            except (xerror.ConnectionClosedError, OSError):
-                pass
-            self.display = None
+        close_quietly(self.display)
+        self.display = None
 
 
 # Xorg's own configuration for TwoScreenXServer. Only the dummy driver, no input devices of the machine's
