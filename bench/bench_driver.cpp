@@ -10,19 +10,18 @@
 //                                repainted, for each of 75 presses
 //   bench_driver numbered PAGES  one job of numbered cards into a private CUPS queue: CPU time to compose
 //                                it, bytes of the spooled job and of the distinct pictures on it, peak memory
-#include "cards/card_sheet.h"
+#include "audience/audience_display.h"
 #include "caller/board_controls.h"
+#include "cards/card_sheet.h"
 #include "cards/cups_printer.h"
 #include "cards/printer.h"
 #include "cups/private_cups.h"
-#include "popup/splash_message.h"
 #include "design/application.h"
-#include "audience/audience_display.h"
 #include "game/audience_control.h"
 #include "game/game_menu.h"
-#include "window/frm_bingo.h"
-
+#include "popup/splash_message.h"
 #include "process_figures.h"
+#include "window/frm_bingo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,19 +76,17 @@ void fatal(const QString &why)
 }
 
 struct PrintFigures {
-    std::set<qint16> pictures;   // distinct picture indexes drawn on the sheet
-    double foundCpu = 0;         // process CPU time when the default printer has been found
-    double composedCpu = 0;      // process CPU time when the finished page is handed over
+    std::set<qint16> pictures;    // distinct picture indexes drawn on the sheet
+    double foundCpu = 0;          // process CPU time when the default printer has been found
+    double composedCpu = 0;       // process CPU time when the finished page is handed over
     std::vector<double> pageEnds; // process CPU time as each page of a longer job was finished
 };
 
 // Passes every operation on to the real printer and notes what the benchmark reports.
 class MeasuringPrinter final : public Printer {
 public:
-    MeasuringPrinter(std::unique_ptr<Printer> real, PrintFigures &figures)
-        : real_(std::move(real)), figures_(figures)
-    {
-    }
+    MeasuringPrinter(std::unique_ptr<Printer> real, PrintFigures &figures) : real_(std::move(real)), figures_(figures)
+    {}
 
     bool drawPicture(qint16 index, const QImage &picture, float x, float y, float width, float height) override
     {
@@ -146,7 +143,7 @@ void printSheet(frmBingo &window, PrivateCups &cups, int reportAs)
     const double cpuStart = cpuMilliseconds();
     clock.start();
     window.mnuWithFreeSpace()->trigger();
-    QCoreApplication::processEvents();   // the confirmation shows
+    QCoreApplication::processEvents(); // the confirmation shows
     const double wallMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     const double cpuMs = cpuMilliseconds() - cpuStart;
     frmSpashSetToPrinter *popup = modSplashMessage::Popup();

@@ -1,12 +1,12 @@
 // What a screen reader finds in the window: each board cell's letter, number and state, kept up
 // to date as cells change colour, and the texts of the buttons, the call log and the popup.
-#include "caller/board_controls.h"
 #include "caller/board.h"
+#include "caller/board_controls.h"
+#include "caller/number_cell.h"
+#include "design/application.h"
 #include "popup/splash_message.h"
 #include "support/scripted_random.h"
-#include "design/application.h"
 #include "window/frm_bingo.h"
-#include "caller/number_cell.h"
 
 #include <QAccessible>
 #include <QListWidget>
@@ -68,8 +68,16 @@ void TestAccessibility::cellNamesFollowTheGame_data()
 {
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("letter");
-    for (const auto &[n, letter] : {std::pair{1, "B"}, {15, "B"}, {16, "I"}, {30, "I"}, {31, "N"}, {45, "N"},
-                                    {46, "G"}, {60, "G"}, {61, "O"}, {75, "O"}})
+    for (const auto &[n, letter] : {std::pair{1, "B"},
+                                    {15, "B"},
+                                    {16, "I"},
+                                    {30, "I"},
+                                    {31, "N"},
+                                    {45, "N"},
+                                    {46, "G"},
+                                    {60, "G"},
+                                    {61, "O"},
+                                    {75, "O"}})
         QTest::addRow("%d", n) << n << QString::fromLatin1(letter);
 }
 
@@ -81,12 +89,12 @@ void TestAccessibility::cellNamesFollowTheGame()
     const QString base = letter + QLatin1Char(' ') + QString::number(number);
     QCOMPARE(nameOf(cell), base + QStringLiteral(", not called"));
 
-    QTest::mousePress(cell, Qt::LeftButton);   // called by hand
+    QTest::mousePress(cell, Qt::LeftButton); // called by hand
     QCOMPARE(nameOf(cell), base + QStringLiteral(", called"));
     QTest::mouseClick(window->cmdClearBoard(), Qt::LeftButton);
     QCOMPARE(nameOf(cell), base + QStringLiteral(", not called"));
 
-    draws.pushNumber(number);                  // drawn by Get Number
+    draws.pushNumber(number); // drawn by Get Number
     QTest::mouseClick(window->cmdGenerateNumber(), Qt::LeftButton);
     QCOMPARE(nameOf(cell), base + QStringLiteral(", called"));
     // Only what a screen reader hears changed: the cell still shows just its number.
@@ -98,7 +106,7 @@ void TestAccessibility::everyCellReadsItsState()
     const QString fresh = cellNameAstray(*window);
     QVERIFY2(fresh.isEmpty(), qPrintable(fresh));
     draws.pushNumber(7);
-    draws.pushNumber(7);   // drawn again: already called, so the draw goes on
+    draws.pushNumber(7); // drawn again: already called, so the draw goes on
     draws.pushNumber(52);
     QTest::mouseClick(window->cmdGenerateNumber(), Qt::LeftButton);
     QTest::mouseClick(window->cmdGenerateNumber(), Qt::LeftButton);

@@ -6,20 +6,18 @@
 #include "audience/audience_scene.h"
 #include "audience/audience_state.h"
 #include "design/application.h"
+#include "support/paint_checks.h"
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
-#include "support/paint_checks.h"
-
 #include <QTest>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
-
 #include <time.h>
 
 using audience::AudienceScene;
@@ -102,7 +100,8 @@ QColor inkColour(const QImage &image, const QRect &ink, QColor background)
     for (int y = ink.top(); y <= ink.bottom(); ++y) {
         for (int x = ink.left(); x <= ink.right(); ++x) {
             const QColor pixel = image.pixelColor(x, y);
-            const double distance = std::abs(paint_checks::relativeLuminance(pixel) - paint_checks::relativeLuminance(background));
+            const double distance =
+                std::abs(paint_checks::relativeLuminance(pixel) - paint_checks::relativeLuminance(background));
             if (distance > bestDistance) {
                 bestDistance = distance;
                 best = pixel;
@@ -205,7 +204,7 @@ private:
 
     std::unique_ptr<QWidget> mainWindow;
     std::unique_ptr<AudienceDisplay> display;
-    std::unique_ptr<AudienceDisplay> game;   // kept across the rows of one game
+    std::unique_ptr<AudienceDisplay> game; // kept across the rows of one game
 };
 
 void TestAudience::initTestCase()
@@ -226,10 +225,7 @@ void TestAudience::cleanupTestCase()
     mainWindow.reset();
 }
 
-void TestAudience::cleanup()
-{
-    display.reset();
-}
+void TestAudience::cleanup() { display.reset(); }
 
 AudienceDisplay &TestAudience::openedOn(const QString &screenName)
 {
@@ -268,33 +264,47 @@ void TestAudience::contentAfterEachChange_data()
     QTest::addColumn<QStringList>("previous");
     using L = QList<int>;
     using S = QStringList;
-    QTest::newRow("fresh") << L{} << L{} << "" << "" << S{};
-    QTest::newRow("Get Number: 12") << L{12} << L{12} << "B 12" << "Ball 1 of 75" << S{};
-    QTest::newRow("hand call: 75") << L{12, 75} << L{12, 75} << "O 75" << "Ball 2 of 75" << S{"B 12"};
-    QTest::newRow("Get Number: 31") << L{12, 75, 31} << L{12, 31, 75} << "N 31" << "Ball 3 of 75" << S{"O 75", "B 12"};
-    QTest::newRow("hand call: 46") << L{12, 75, 31, 46} << L{12, 31, 46, 75} << "G 46" << "Ball 4 of 75"
-                                   << S{"N 31", "O 75", "B 12"};
-    QTest::newRow("Get Number: 1") << L{12, 75, 31, 46, 1} << L{1, 12, 31, 46, 75} << "B 1" << "Ball 5 of 75"
-                                   << S{"G 46", "N 31", "O 75", "B 12"};
+    QTest::newRow("fresh") << L{} << L{} << ""
+                           << "" << S{};
+    QTest::newRow("Get Number: 12") << L{12} << L{12} << "B 12"
+                                    << "Ball 1 of 75" << S{};
+    QTest::newRow("hand call: 75") << L{12, 75} << L{12, 75} << "O 75"
+                                   << "Ball 2 of 75" << S{"B 12"};
+    QTest::newRow("Get Number: 31") << L{12, 75, 31} << L{12, 31, 75} << "N 31"
+                                    << "Ball 3 of 75" << S{"O 75", "B 12"};
+    QTest::newRow("hand call: 46") << L{12, 75, 31, 46} << L{12, 31, 46, 75} << "G 46"
+                                   << "Ball 4 of 75" << S{"N 31", "O 75", "B 12"};
+    QTest::newRow("Get Number: 1") << L{12, 75, 31, 46, 1} << L{1, 12, 31, 46, 75} << "B 1"
+                                   << "Ball 5 of 75" << S{"G 46", "N 31", "O 75", "B 12"};
     QTest::newRow("Get Number: 60") << L{12, 75, 31, 46, 1, 60} << L{1, 12, 31, 46, 60, 75} << "G 60"
                                     << "Ball 6 of 75" << S{"B 1", "G 46", "N 31", "O 75", "B 12"};
-    QTest::newRow("hand call: 16, five previous") << L{12, 75, 31, 46, 1, 60, 16} << L{1, 12, 16, 31, 46, 60, 75}
-                                                  << "I 16" << "Ball 7 of 75" << S{"G 60", "B 1", "G 46", "N 31", "O 75"};
+    QTest::newRow("hand call: 16, five previous")
+        << L{12, 75, 31, 46, 1, 60, 16} << L{1, 12, 16, 31, 46, 60, 75} << "I 16"
+        << "Ball 7 of 75" << S{"G 60", "B 1", "G 46", "N 31", "O 75"};
     QTest::newRow("withdraw I 16") << L{12, 75, 31, 46, 1, 60} << L{1, 12, 31, 46, 60, 75} << "G 60"
                                    << "Ball 6 of 75" << S{"B 1", "G 46", "N 31", "O 75", "B 12"};
-    QTest::newRow("withdraw O 60") << L{12, 75, 31, 46, 1} << L{1, 12, 31, 46, 75} << "B 1" << "Ball 5 of 75"
-                                   << S{"G 46", "N 31", "O 75", "B 12"};
-    QTest::newRow("withdraw B 1") << L{12, 75, 31, 46} << L{12, 31, 46, 75} << "G 46" << "Ball 4 of 75"
-                                  << S{"N 31", "O 75", "B 12"};
-    QTest::newRow("withdraw G 46") << L{12, 75, 31} << L{12, 31, 75} << "N 31" << "Ball 3 of 75" << S{"O 75", "B 12"};
-    QTest::newRow("withdraw N 31") << L{12, 75} << L{12, 75} << "O 75" << "Ball 2 of 75" << S{"B 12"};
-    QTest::newRow("withdraw O 75") << L{12} << L{12} << "B 12" << "Ball 1 of 75" << S{};
-    QTest::newRow("withdraw B 12: empty") << L{} << L{} << "" << "" << S{};
-    QTest::newRow("calls after withdrawing all") << L{5, 70} << L{5, 70} << "O 70" << "Ball 2 of 75" << S{"B 5"};
-    QTest::newRow("a print clears the board") << L{} << L{} << "" << "" << S{};
-    QTest::newRow("Get Number after the print") << L{44} << L{44} << "N 44" << "Ball 1 of 75" << S{};
-    QTest::newRow("hand call: 30") << L{44, 30} << L{30, 44} << "I 30" << "Ball 2 of 75" << S{"N 44"};
-    QTest::newRow("Clear Board") << L{} << L{} << "" << "" << S{};
+    QTest::newRow("withdraw O 60") << L{12, 75, 31, 46, 1} << L{1, 12, 31, 46, 75} << "B 1"
+                                   << "Ball 5 of 75" << S{"G 46", "N 31", "O 75", "B 12"};
+    QTest::newRow("withdraw B 1") << L{12, 75, 31, 46} << L{12, 31, 46, 75} << "G 46"
+                                  << "Ball 4 of 75" << S{"N 31", "O 75", "B 12"};
+    QTest::newRow("withdraw G 46") << L{12, 75, 31} << L{12, 31, 75} << "N 31"
+                                   << "Ball 3 of 75" << S{"O 75", "B 12"};
+    QTest::newRow("withdraw N 31") << L{12, 75} << L{12, 75} << "O 75"
+                                   << "Ball 2 of 75" << S{"B 12"};
+    QTest::newRow("withdraw O 75") << L{12} << L{12} << "B 12"
+                                   << "Ball 1 of 75" << S{};
+    QTest::newRow("withdraw B 12: empty") << L{} << L{} << ""
+                                          << "" << S{};
+    QTest::newRow("calls after withdrawing all") << L{5, 70} << L{5, 70} << "O 70"
+                                                 << "Ball 2 of 75" << S{"B 5"};
+    QTest::newRow("a print clears the board") << L{} << L{} << ""
+                                              << "" << S{};
+    QTest::newRow("Get Number after the print") << L{44} << L{44} << "N 44"
+                                                << "Ball 1 of 75" << S{};
+    QTest::newRow("hand call: 30") << L{44, 30} << L{30, 44} << "I 30"
+                                   << "Ball 2 of 75" << S{"N 44"};
+    QTest::newRow("Clear Board") << L{} << L{} << ""
+                                 << "" << S{};
 }
 
 void TestAudience::contentAfterEachChange()
@@ -455,8 +465,10 @@ void TestAudience::layoutAtEverySize()
         // The smallest text still reads from the back of a room: capitals a fiftieth of the height or more,
         // but for a long name of the lead's own, shrunk to fit.
         for (const SceneText &text : scene.texts) {
-            QVERIFY2(!usual || QFontMetricsF(text.font).capHeight() >= size.height() / 50.0,
-                     qPrintable(QStringLiteral("%1: capitals %2 px").arg(text.text).arg(QFontMetricsF(text.font).capHeight())));
+            QVERIFY2(
+                !usual || QFontMetricsF(text.font).capHeight() >= size.height() / 50.0,
+                qPrintable(
+                    QStringLiteral("%1: capitals %2 px").arg(text.text).arg(QFontMetricsF(text.font).capHeight())));
         }
     }
 }
@@ -487,8 +499,9 @@ void TestAudience::contrastOfEveryText()
         seen.insert(text.part);
     }
     qInfo("lowest contrast of a text on the display: %.1f:1", lowest);
-    const QSet<Part> expected{Part::Heading, Part::Cell, Part::LastCall, Part::Count, Part::Caption, Part::Previous,
-                              Part::PatternName, paused ? Part::Paused : Part::Countdown};
+    const QSet<Part> expected{
+        Part::Heading, Part::Cell,     Part::LastCall,    Part::Count,
+        Part::Caption, Part::Previous, Part::PatternName, paused ? Part::Paused : Part::Countdown};
     QCOMPARE(seen, expected);
 }
 
@@ -578,35 +591,34 @@ void TestAudience::placementPolicy_data()
 {
     QTest::addColumn<QList<QRect>>("screens");
     QTest::addColumn<int>("mainScreen");
-    QTest::addColumn<int>("chosen");   // -2: the policy chooses
+    QTest::addColumn<int>("chosen"); // -2: the policy chooses
     QTest::addColumn<audience::Placement>("expected");
     const QRect hd(0, 0, 1920, 1080);
     const QRect projector(1920, 0, 1280, 720);
     const QRect tv(3200, 0, 3840, 2160);
-    QTest::newRow("one screen: a window") << QList<QRect>{hd} << 0 << -2
-                                          << audience::Placement{0, false, QRect(320, 160, 1280, 720)};
-    QTest::newRow("one small screen: a smaller window") << QList<QRect>{QRect(0, 0, 1024, 768)} << 0 << -2
-                                                        << audience::Placement{0, false, QRect(51, 105, 921, 518)};
-    QTest::newRow("laptop and projector") << QList<QRect>{hd, projector} << 0 << -2
-                                          << audience::Placement{1, true, projector};
-    QTest::newRow("main window on the projector") << QList<QRect>{hd, projector} << 1 << -2
-                                                  << audience::Placement{0, true, hd};
-    QTest::newRow("three, main on the first") << QList<QRect>{hd, projector, tv} << 0 << -2
-                                              << audience::Placement{1, true, projector};
-    QTest::newRow("three, main on the second") << QList<QRect>{hd, projector, tv} << 1 << -2
-                                               << audience::Placement{0, true, hd};
-    QTest::newRow("three, main on the third") << QList<QRect>{hd, projector, tv} << 2 << -2
-                                              << audience::Placement{0, true, hd};
+    QTest::newRow("one screen: a window")
+        << QList<QRect>{hd} << 0 << -2 << audience::Placement{0, false, QRect(320, 160, 1280, 720)};
+    QTest::newRow("one small screen: a smaller window")
+        << QList<QRect>{QRect(0, 0, 1024, 768)} << 0 << -2 << audience::Placement{0, false, QRect(51, 105, 921, 518)};
+    QTest::newRow("laptop and projector")
+        << QList<QRect>{hd, projector} << 0 << -2 << audience::Placement{1, true, projector};
+    QTest::newRow("main window on the projector")
+        << QList<QRect>{hd, projector} << 1 << -2 << audience::Placement{0, true, hd};
+    QTest::newRow("three, main on the first")
+        << QList<QRect>{hd, projector, tv} << 0 << -2 << audience::Placement{1, true, projector};
+    QTest::newRow("three, main on the second")
+        << QList<QRect>{hd, projector, tv} << 1 << -2 << audience::Placement{0, true, hd};
+    QTest::newRow("three, main on the third")
+        << QList<QRect>{hd, projector, tv} << 2 << -2 << audience::Placement{0, true, hd};
     QTest::newRow("screen above the laptop") << QList<QRect>{hd, QRect(0, -2160, 3840, 2160)} << 0 << -2
                                              << audience::Placement{1, true, QRect(0, -2160, 3840, 2160)};
-    QTest::newRow("main window's screen unknown") << QList<QRect>{hd, projector} << -1 << -2
-                                                  << audience::Placement{0, true, hd};
-    QTest::newRow("caller picks the third") << QList<QRect>{hd, projector, tv} << 0 << 2
-                                            << audience::Placement{2, true, tv};
-    QTest::newRow("caller picks the main window's own") << QList<QRect>{hd, projector} << 0 << 0
-                                                        << audience::Placement{0, false, QRect(320, 160, 1280, 720)};
-    QTest::newRow("no screen") << QList<QRect>{} << -1 << -2
-                               << audience::Placement{-1, false, QRect(0, 0, 1280, 720)};
+    QTest::newRow("main window's screen unknown")
+        << QList<QRect>{hd, projector} << -1 << -2 << audience::Placement{0, true, hd};
+    QTest::newRow("caller picks the third")
+        << QList<QRect>{hd, projector, tv} << 0 << 2 << audience::Placement{2, true, tv};
+    QTest::newRow("caller picks the main window's own")
+        << QList<QRect>{hd, projector} << 0 << 0 << audience::Placement{0, false, QRect(320, 160, 1280, 720)};
+    QTest::newRow("no screen") << QList<QRect>{} << -1 << -2 << audience::Placement{-1, false, QRect(0, 0, 1280, 720)};
 }
 
 void TestAudience::placementPolicy()
@@ -619,8 +631,8 @@ void TestAudience::placementPolicy()
     QList<audience::ScreenArea> areas;
     for (const QRect &screen : screens)
         areas.append({screen, screen.adjusted(0, 0, 0, -40)});
-    const audience::Placement placement = chosen == -2 ? audience::choosePlacement(areas, mainScreen)
-                                                       : audience::placementOn(areas, mainScreen, chosen);
+    const audience::Placement placement =
+        chosen == -2 ? audience::choosePlacement(areas, mainScreen) : audience::placementOn(areas, mainScreen, chosen);
     QCOMPARE(placement.screen, expected.screen);
     QCOMPARE(placement.fullScreen, expected.fullScreen);
     QCOMPARE(placement.geometry, expected.geometry);
@@ -732,8 +744,8 @@ void TestAudience::repaintTime()
     std::sort(wall.begin(), wall.end());
     const double median = cpu[cpu.size() / 2];
     qInfo("%s: a call repainted in %.2f ms of CPU (median of 75; slowest %.2f), %.2f ms on the clock; "
-          "Clear Board after the game %.2f ms of CPU, %.2f ms on the clock", qPrintable(QTest::currentDataTag()),
-          median, cpu.back(), wall[wall.size() / 2], clearCpu, clearWall);
+          "Clear Board after the game %.2f ms of CPU, %.2f ms on the clock",
+          qPrintable(QTest::currentDataTag()), median, cpu.back(), wall[wall.size() / 2], clearCpu, clearWall);
 #ifndef BINGO_SANITIZE_BUILD
     // Within one frame at 60 Hz; the sanitizer build only reports.
     QVERIFY2(median < 16.0, qPrintable(QString::number(median)));

@@ -1,6 +1,5 @@
 // The automatic caller on a fake clock: when calls come, pausing, holding and waiting for speech.
 #include "autocall/auto_caller.h"
-
 #include "autocall/fake_clock.h"
 #include "speech/recording_speaker.h"
 

@@ -1,23 +1,23 @@
 // Get Number, the hand call and Clear Board on the real window.
-#include "caller/board_controls.h"
 #include "caller/board.h"
+#include "caller/board_controls.h"
+#include "caller/number_cell.h"
+#include "caller/picture_box.h"
+#include "design/application.h"
 #include "pictures/picture_store.h"
 #include "popup/splash_message.h"
 #include "support/board_checks.h"
 #include "support/event_mix.h"
 #include "support/scripted_random.h"
-#include "design/application.h"
 #include "window/frm_bingo.h"
-#include "caller/number_cell.h"
-#include "caller/picture_box.h"
 
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
 #include <algorithm>
-#include <numeric>
 #include <memory>
+#include <numeric>
 #include <random>
 
 namespace {
@@ -28,7 +28,6 @@ bool shows(const PictureBox *box, int index)
 {
     return box->picture().cacheKey() == pictures::ImageNumbers(index).cacheKey();
 }
-
 
 } // namespace
 
@@ -270,10 +269,9 @@ void TestCalling::invariantHoldsThroughRandomMix()
     EventMix mix(*window, seed, weights);
     for (int step = 0; step < 3000; ++step) {
         const QString broken = mix.step();
-        QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("seed %1, step %2 (%3): %4")
-                                                   .arg(seed)
-                                                   .arg(step)
-                                                   .arg(mix.lastEvent(), broken)));
+        QVERIFY2(
+            broken.isEmpty(),
+            qPrintable(QStringLiteral("seed %1, step %2 (%3): %4").arg(seed).arg(step).arg(mix.lastEvent(), broken)));
     }
 }
 

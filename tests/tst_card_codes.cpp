@@ -18,7 +18,7 @@ using numbered::NumberedCard;
 
 namespace {
 
-using Numbers = QList<int>;   // 25 numbers, column by column, top to bottom; 0 at a FREE centre
+using Numbers = QList<int>; // 25 numbers, column by column, top to bottom; 0 at a FREE centre
 
 Numbers flatten(const numbered::Grid &grid)
 {
@@ -68,8 +68,16 @@ QString digitsOf(const QString &code) { return QString(code).remove(QLatin1Char(
 QStringList sampleCodes()
 {
     QStringList codes;
-    for (const auto &[set, place] : {std::pair{0, 0}, {4821, 17}, {4820, 0}, {9999, 999}, {1234, 500},
-                                     {2, 999}, {7777, 1}, {5000, 250}, {3141, 592}, {6535, 897}})
+    for (const auto &[set, place] : {std::pair{0, 0},
+                                     {4821, 17},
+                                     {4820, 0},
+                                     {9999, 999},
+                                     {1234, 500},
+                                     {2, 999},
+                                     {7777, 1},
+                                     {5000, 250},
+                                     {3141, 592},
+                                     {6535, 897}})
         codes << card_code::format(set, place);
     for (int i = 1; i <= 20; ++i)
         codes << card_code::format((i * 7919) % card_code::kSets, (i * 37) % card_code::kPlaces);
@@ -169,22 +177,22 @@ void TestCardCodes::pinnedCards_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<bool>("freeCentre");
     QTest::addColumn<Numbers>("numbers");
-    QTest::newRow("0000-0000") << "0000-0000" << true
-        << Numbers{14, 7, 1, 15, 2, 20, 18, 27, 19, 30, 36, 42, 0, 38, 39, 56, 53, 57, 49, 58, 73, 70, 74, 65, 69};
-    QTest::newRow("4821-0179") << "4821-0179" << false
-        << Numbers{2, 14, 10, 8, 5, 24, 30, 28, 19, 26, 32, 39, 41, 34, 31, 48, 56, 60, 47, 50, 68, 62, 71, 75, 67};
-    QTest::newRow("4820-0009") << "4820-0009" << true
-        << Numbers{2, 9, 13, 6, 8, 27, 22, 30, 18, 20, 35, 42, 0, 36, 40, 59, 46, 50, 54, 48, 73, 61, 67, 74, 70};
-    QTest::newRow("9999-9992") << "9999-9992" << false
-        << Numbers{10, 2, 15, 1, 14, 29, 19, 22, 17, 21, 31, 35, 41, 43, 40, 51, 52, 49, 50, 46, 70, 64, 75, 71, 73};
-    QTest::newRow("1234-5004") << "1234-5004" << true
-        << Numbers{12, 11, 13, 8, 10, 29, 26, 18, 28, 27, 34, 37, 0, 39, 33, 57, 48, 46, 53, 56, 66, 75, 70, 71, 69};
-    QTest::newRow("0002-9994") << "0002-9994" << true
-        << Numbers{7, 6, 13, 15, 14, 21, 24, 22, 19, 26, 36, 43, 0, 45, 42, 58, 49, 56, 60, 55, 63, 68, 69, 62, 61};
-    QTest::newRow("7777-0018") << "7777-0018" << false
-        << Numbers{6, 13, 10, 1, 12, 17, 20, 26, 22, 18, 34, 45, 40, 42, 37, 55, 46, 60, 58, 51, 69, 65, 62, 68, 64};
-    QTest::newRow("0001-0008") << "0001-0008" << false
-        << Numbers{4, 13, 12, 5, 11, 28, 17, 25, 23, 22, 41, 43, 34, 45, 37, 52, 50, 48, 49, 58, 70, 72, 63, 66, 68};
+    QTest::newRow("0000-0000") << "0000-0000" << true << Numbers{14, 7,  1,  15, 2,  20, 18, 27, 19, 30, 36, 42, 0,
+                                                                 38, 39, 56, 53, 57, 49, 58, 73, 70, 74, 65, 69};
+    QTest::newRow("4821-0179") << "4821-0179" << false << Numbers{2,  14, 10, 8,  5,  24, 30, 28, 19, 26, 32, 39, 41,
+                                                                  34, 31, 48, 56, 60, 47, 50, 68, 62, 71, 75, 67};
+    QTest::newRow("4820-0009") << "4820-0009" << true << Numbers{2,  9,  13, 6,  8,  27, 22, 30, 18, 20, 35, 42, 0,
+                                                                 36, 40, 59, 46, 50, 54, 48, 73, 61, 67, 74, 70};
+    QTest::newRow("9999-9992") << "9999-9992" << false << Numbers{10, 2,  15, 1,  14, 29, 19, 22, 17, 21, 31, 35, 41,
+                                                                  43, 40, 51, 52, 49, 50, 46, 70, 64, 75, 71, 73};
+    QTest::newRow("1234-5004") << "1234-5004" << true << Numbers{12, 11, 13, 8,  10, 29, 26, 18, 28, 27, 34, 37, 0,
+                                                                 39, 33, 57, 48, 46, 53, 56, 66, 75, 70, 71, 69};
+    QTest::newRow("0002-9994") << "0002-9994" << true << Numbers{7,  6,  13, 15, 14, 21, 24, 22, 19, 26, 36, 43, 0,
+                                                                 45, 42, 58, 49, 56, 60, 55, 63, 68, 69, 62, 61};
+    QTest::newRow("7777-0018") << "7777-0018" << false << Numbers{6,  13, 10, 1,  12, 17, 20, 26, 22, 18, 34, 45, 40,
+                                                                  42, 37, 55, 46, 60, 58, 51, 69, 65, 62, 68, 64};
+    QTest::newRow("0001-0008") << "0001-0008" << false << Numbers{4,  13, 12, 5,  11, 28, 17, 25, 23, 22, 41, 43, 34,
+                                                                  45, 37, 52, 50, 48, 49, 58, 70, 72, 63, 66, 68};
 }
 
 void TestCardCodes::pinnedCards()

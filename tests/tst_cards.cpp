@@ -1,18 +1,18 @@
 // The card number picker and the card sheet, printed to a recording printer.
-#include "cards/card_sheet.h"
-#include "caller/board_controls.h"
 #include "caller/board.h"
+#include "caller/board_controls.h"
+#include "caller/picture_box.h"
+#include "cards/card_sheet.h"
 #include "cards/mouse_pointer.h"
 #include "cards/print_checks.h"
 #include "cards/recording_printer.h"
 #include "cards/sheet_layout.h"
+#include "design/application.h"
 #include "pictures/picture_store.h"
 #include "popup/splash_message.h"
 #include "support/board_checks.h"
 #include "support/scripted_random.h"
-#include "design/application.h"
 #include "window/frm_bingo.h"
-#include "caller/picture_box.h"
 
 #include <QAction>
 #include <QCursor>
@@ -35,7 +35,7 @@ using print_checks::startGame;
 
 namespace {
 
-constexpr int kOpsPerSheet = 126;   // 120 pictures, 5 footer operations, the end of the document
+constexpr int kOpsPerSheet = 126; // 120 pictures, 5 footer operations, the end of the document
 const float kLargestDraw = 1.0f - std::ldexp(1.0f, -24);
 
 // The operations of a sheet whose numbers are sheet::scriptedColumn's.
@@ -130,11 +130,11 @@ void TestCards::pickCardNumber_data()
     for (int n = 46; n <= 60; ++n)
         if (n != 53)
             allButOne << n;
-    QTest::newRow("14 of 15 played")
-        << 46 << 60 << allButOne
-        << QList<float>{ScriptedRandom::drawFor(46, 46, 60), kLargestDraw, ScriptedRandom::drawFor(52, 46, 60),
-                        ScriptedRandom::drawFor(53, 46, 60)}
-        << 53;
+    QTest::newRow("14 of 15 played") << 46 << 60 << allButOne
+                                     << QList<float>{ScriptedRandom::drawFor(46, 46, 60), kLargestDraw,
+                                                     ScriptedRandom::drawFor(52, 46, 60),
+                                                     ScriptedRandom::drawFor(53, 46, 60)}
+                                     << 53;
 }
 
 void TestCards::pickCardNumber()
@@ -210,7 +210,7 @@ void TestCards::sheetOperations()
     QCOMPARE(window->FreeSpace(), freeSpace ? 1 : 0);
     QCOMPARE(record->ops, expectedSheet(freeSpace));
     QVERIFY(random.exhausted());
-    QCOMPARE(random.reseeds, freeSpace ? 96 : 100);   // one per number cell
+    QCOMPARE(random.reseeds, freeSpace ? 96 : 100); // one per number cell
     QCOMPARE(record->printersMade, 1);
     QCOMPARE(popupText(), kSent);
 }
@@ -229,7 +229,7 @@ void TestCards::stateAfterPrint()
     Screen::setMousePointer(static_cast<Screen::MousePointerCode>(pointerBefore));
     auto record = std::make_shared<PrintRecord>();
     printTo(record);
-    window->setRandomSource(nullptr);   // the clock-seeded source
+    window->setRandomSource(nullptr); // the clock-seeded source
 
     window->mnuNoFreeSpace()->trigger();
 
@@ -281,7 +281,7 @@ void TestCards::failureAtEveryOperation()
 
     window->mnuWithFreeSpace()->trigger();
 
-    QCOMPARE(record->ops.size(), failAt);   // nothing after the failing operation
+    QCOMPARE(record->ops.size(), failAt); // nothing after the failing operation
     QCOMPARE(record->printersDestroyed, 1);
     QCOMPARE(board_checks::playedCells(*window), 0);
     CHECK_BOARD_INVARIANT(*window);

@@ -8,6 +8,7 @@
 #include "checking/numbered_cards_dialog.h"
 #include "checking/pattern_toggle.h"
 #include "design/application.h"
+#include "support/paint_checks.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -15,10 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
-#include "support/paint_checks.h"
-
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QTest>
 
 using patterns::Pattern;
@@ -100,8 +99,10 @@ void TestChecking::checkATypedCode_data()
                                    << "completed by the last call, O-68";
     QTest::newRow("complete before the last call") << kPlain << line << Calls{2, 24, 32, 48, 68, 7, 1} << "BINGO"
                                                    << "complete before the last call: since call 5 of 7, O-68";
-    QTest::newRow("one short") << kPlain << line << Calls{2, 24, 32, 48, 7} << "Not a bingo" << "still missing: O-68";
-    QTest::newRow("two short") << kPlain << line << Calls{24, 48, 68} << "Not a bingo" << "still missing: B-2, N-32";
+    QTest::newRow("one short") << kPlain << line << Calls{2, 24, 32, 48, 7} << "Not a bingo"
+                               << "still missing: O-68";
+    QTest::newRow("two short") << kPlain << line << Calls{24, 48, 68} << "Not a bingo"
+                               << "still missing: B-2, N-32";
     QTest::newRow("FREE counted") << kFree << line << Calls{13, 30, 50, 67} << "BINGO"
                                   << "completed by the last call, O-67";
     QTest::newRow("corners one short") << kPlain << corners << Calls{2, 68, 5, 24} << "Not a bingo"
@@ -149,7 +150,8 @@ void TestChecking::aCodeThatCannotBeRight_data()
     QTest::newRow("letter O") << "4821-O179"
                               << "\u201cO\u201d is not a digit: a card code has only digits, like 4821-0179. "
                                  "Type it again.";
-    QTest::newRow("nothing") << "  " << "Type the code printed above the card, for example 4821-0179.";
+    QTest::newRow("nothing") << "  "
+                             << "Type the code printed above the card, for example 4821-0179.";
 }
 
 void TestChecking::aCodeThatCannotBeRight()
@@ -217,11 +219,10 @@ void TestChecking::marksShowAndAreNamed()
         bool called, inWay;
         const char *name;
     };
-    for (const Expect &e : {Expect{0, 0, 2, true, true, "B 2, called, in the pattern"},
-                            Expect{4, 0, 68, true, true, "O 68, called, in the pattern"},
-                            Expect{0, 1, 14, true, false, "B 14, called"},
-                            Expect{1, 1, 30, false, false, "I 30, not called"},
-                            Expect{2, 2, 41, false, false, "N 41, not called"}}) {
+    for (const Expect &e :
+         {Expect{0, 0, 2, true, true, "B 2, called, in the pattern"},
+          Expect{4, 0, 68, true, true, "O 68, called, in the pattern"}, Expect{0, 1, 14, true, false, "B 14, called"},
+          Expect{1, 1, 30, false, false, "I 30, not called"}, Expect{2, 2, 41, false, false, "N 41, not called"}}) {
         CardCell *cell = dialog.cardView()->cell(e.column, e.row);
         QCOMPARE(cell->number(), e.number);
         QCOMPARE(nameOf(cell), QString::fromLatin1(e.name));
@@ -274,7 +275,8 @@ void TestChecking::readableUnderADarkScheme()
         const QColor text = paint_checks::strongestAgainst(grab, label->rect(), paper);
         const double ratio = paint_checks::contrast(text, paper);
         QVERIFY2(ratio >= paint_checks::kReadable,
-                 qPrintable(QStringLiteral("'%1': %2 on %3, %4:1").arg(label->text(), text.name(), paper.name()).arg(ratio)));
+                 qPrintable(
+                     QStringLiteral("'%1': %2 on %3, %4:1").arg(label->text(), text.name(), paper.name()).arg(ratio)));
     }
 }
 

@@ -7,10 +7,10 @@
 // scipy.stats.chi2.isf(1e-6, df)), rounded up:
 //   df = 74 (75 numbers): 146.8005 -> 146.81
 //   df = 14 (15 places in a column): 54.6353 -> 54.64
-#include "cards/card_sheet.h"
-#include "caller/board_controls.h"
 #include "caller/board.h"
+#include "caller/board_controls.h"
 #include "caller/random_source.h"
+#include "cards/card_sheet.h"
 #include "design/application.h"
 #include "window/frm_bingo.h"
 
@@ -94,8 +94,7 @@ void FairnessTest::cardNumberIsUniformInItsColumn()
         window.cmdClearBoard()->click();
     }
     const double chi2 = chiSquare(counts, kPerPlace);
-    qInfo("card numbers over %d picks on fresh boards: chi-square %.2f, df 14, limit %.2f", kPicks, chi2,
-          kCritical14);
+    qInfo("card numbers over %d picks on fresh boards: chi-square %.2f, df 14, limit %.2f", kPicks, chi2, kCritical14);
     QVERIFY2(chi2 < kCritical14, qPrintable(QStringLiteral("chi-square %1").arg(chi2)));
 }
 

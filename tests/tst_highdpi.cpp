@@ -2,12 +2,12 @@
 // with the screen's full detail, not blown up from a 1x drawing. (The layout test runs again on
 // the same screen for the logical geometry.)
 #include "caller/board_controls.h"
-#include "pictures/picture_store.h"
-#include "support/scripted_random.h"
-#include "design/application.h"
-#include "window/frm_bingo.h"
 #include "caller/number_cell.h"
 #include "caller/picture_box.h"
+#include "design/application.h"
+#include "pictures/picture_store.h"
+#include "support/scripted_random.h"
+#include "window/frm_bingo.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -101,8 +101,8 @@ void TestHighDpi::callPicturesHaveFullDetail()
     QCOMPARE(drawn.size(), QSize(144, 144));
 
     const QImage &source = pictures::ImageNumbers(picture);
-    const QImage sharp = source.scaled(144, 144, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .convertToFormat(QImage::Format_RGB32);
+    const QImage sharp =
+        source.scaled(144, 144, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
     const QImage blownUp = source.scaled(72, 72, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                .scaled(144, 144, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                .convertToFormat(QImage::Format_RGB32);
@@ -121,8 +121,7 @@ void TestHighDpi::textIsDrawnAtDeviceResolution_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("called cell") << static_cast<QWidget *>(window->lblNumber(11)) << QStringLiteral("12");
     QTest::newRow("white cell") << static_cast<QWidget *>(window->lblNumber(74)) << QStringLiteral("75");
-    QTest::newRow("Get Number") << static_cast<QWidget *>(window->cmdGenerateNumber())
-                                << QStringLiteral("Get Number");
+    QTest::newRow("Get Number") << static_cast<QWidget *>(window->cmdGenerateNumber()) << QStringLiteral("Get Number");
     QTest::newRow("heading B") << static_cast<QWidget *>(window->lbl(0)) << QStringLiteral("B");
     QTest::newRow("call log") << window->lstOrderNumber()->viewport() << QStringLiteral("   B-12");
 }
@@ -136,9 +135,8 @@ void TestHighDpi::textIsDrawnAtDeviceResolution()
     // Drawn at device resolution, each glyph's outline splits at least its height's worth of 2x2 blocks.
     const int finer = finerThanLogicalPixels(drawn);
     const int minimum = QFontMetrics(widget->font()).height() * static_cast<int>(text.trimmed().size());
-    QVERIFY2(finer >= minimum, qPrintable(QStringLiteral("%1 pixels finer than a logical pixel, want %2")
-                                              .arg(finer)
-                                              .arg(minimum)));
+    QVERIFY2(finer >= minimum,
+             qPrintable(QStringLiteral("%1 pixels finer than a logical pixel, want %2").arg(finer).arg(minimum)));
 }
 
 QTEST_MAIN(TestHighDpi)

@@ -1,12 +1,12 @@
 // The main window as designed: geometry, fonts, colours, menus, focus and a fixed layout.
 #include "caller/board_controls.h"
-#include "popup/splash_message.h"
-#include "support/board_checks.h"
-#include "design/application.h"
-#include "window/frm_bingo.h"
 #include "caller/number_cell.h"
 #include "caller/picture_box.h"
+#include "design/application.h"
+#include "popup/splash_message.h"
+#include "support/board_checks.h"
 #include "support/paint_checks.h"
+#include "window/frm_bingo.h"
 
 #include <QFontInfo>
 #include <QFrame>
@@ -138,14 +138,22 @@ void TestLayout::labelsSizedToText_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QPoint>("topLeft");
-    QTest::newRow("Order Of Picked") << "Label1 0" << "Order Of Picked" << QPoint(736, 64);
-    QTest::newRow("Been Played") << "Label1 1" << "Been Played" << QPoint(564, 12);
-    QTest::newRow("Un-Played") << "Label1 2" << "Un-Played" << QPoint(564, 51);
-    QTest::newRow("B") << "lbl 0" << "B" << QPoint(60, 9);
-    QTest::newRow("I") << "lbl 1" << "I" << QPoint(207, 9);
-    QTest::newRow("N") << "lbl 2" << "N" << QPoint(330, 12);
-    QTest::newRow("G") << "lbl 3" << "G" << QPoint(468, 9);
-    QTest::newRow("O") << "lbl 4" << "O" << QPoint(609, 9);
+    QTest::newRow("Order Of Picked") << "Label1 0"
+                                     << "Order Of Picked" << QPoint(736, 64);
+    QTest::newRow("Been Played") << "Label1 1"
+                                 << "Been Played" << QPoint(564, 12);
+    QTest::newRow("Un-Played") << "Label1 2"
+                               << "Un-Played" << QPoint(564, 51);
+    QTest::newRow("B") << "lbl 0"
+                       << "B" << QPoint(60, 9);
+    QTest::newRow("I") << "lbl 1"
+                       << "I" << QPoint(207, 9);
+    QTest::newRow("N") << "lbl 2"
+                       << "N" << QPoint(330, 12);
+    QTest::newRow("G") << "lbl 3"
+                       << "G" << QPoint(468, 9);
+    QTest::newRow("O") << "lbl 4"
+                       << "O" << QPoint(609, 9);
 }
 
 void TestLayout::labelsSizedToText()
@@ -170,15 +178,24 @@ void TestLayout::fonts_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<qreal>("points");
     QTest::addColumn<bool>("bold");
-    QTest::newRow("board cell") << "lblNumber 30" << "Liberation Sans" << 24.0 << false;
-    QTest::newRow("legend sample") << "lblNumber 76" << "Liberation Sans" << 24.0 << false;
-    QTest::newRow("Get Number") << "cmdGenerateNumber" << "Liberation Sans" << 18.0 << false;
-    QTest::newRow("Clear Board") << "cmdClearBoard" << "Liberation Sans" << 13.5 << false;
-    QTest::newRow("Order Of Picked") << "Label1 0" << "Liberation Sans" << 13.5 << false;
-    QTest::newRow("Been Played") << "Label1 1" << "Liberation Sans" << 12.0 << true;
-    QTest::newRow("Un-Played") << "Label1 2" << "Liberation Sans" << 12.0 << true;
-    QTest::newRow("heading") << "lbl 2" << "Liberation Serif" << 48.0 << false;
-    QTest::newRow("call log") << "lstOrderNumber" << "Liberation Mono" << 9.75 << true;
+    QTest::newRow("board cell") << "lblNumber 30"
+                                << "Liberation Sans" << 24.0 << false;
+    QTest::newRow("legend sample") << "lblNumber 76"
+                                   << "Liberation Sans" << 24.0 << false;
+    QTest::newRow("Get Number") << "cmdGenerateNumber"
+                                << "Liberation Sans" << 18.0 << false;
+    QTest::newRow("Clear Board") << "cmdClearBoard"
+                                 << "Liberation Sans" << 13.5 << false;
+    QTest::newRow("Order Of Picked") << "Label1 0"
+                                     << "Liberation Sans" << 13.5 << false;
+    QTest::newRow("Been Played") << "Label1 1"
+                                 << "Liberation Sans" << 12.0 << true;
+    QTest::newRow("Un-Played") << "Label1 2"
+                               << "Liberation Sans" << 12.0 << true;
+    QTest::newRow("heading") << "lbl 2"
+                             << "Liberation Serif" << 48.0 << false;
+    QTest::newRow("call log") << "lstOrderNumber"
+                              << "Liberation Mono" << 9.75 << true;
 }
 
 void TestLayout::fonts()
@@ -315,7 +332,9 @@ void TestLayout::focusAndKeys()
     QCOMPARE(QApplication::focusWidget(), fresh.cmdGenerateNumber());
 
     // Keys go where the keyboard focus is, as they would from a keyboard.
-    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(QApplication::focusWidget(), k, m); };
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = {}) {
+        QTest::keyClick(QApplication::focusWidget(), k, m);
+    };
 
     // Space and Enter on the focused Get Number call a number, as a click would.
     key(Qt::Key_Space);

@@ -58,19 +58,19 @@ constexpr bool kPlainCard = false;
 // A board that completes the pattern: at call `completedAt` (an index into the calls; -1 before
 // any call), on `way`.
 void completeRow(const char *name, const Pattern &pattern, bool freeCentre, const Calls &calls, int completedAt,
-           const Calls &way)
+                 const Calls &way)
 {
     QTest::newRow(name) << pattern << freeCentre << calls << true << Calls{} << completedAt << way;
 }
 
 // A board short of the pattern: the nearest way, and the numbers it still needs.
 void shortRow(const char *name, const Pattern &pattern, bool freeCentre, const Calls &calls, const Calls &missing,
-            const Calls &way)
+              const Calls &way)
 {
     QTest::newRow(name) << pattern << freeCentre << calls << false << missing << -1 << way;
 }
 
-constexpr patterns::CellMask kPlus = 0b00100'00100'11111'00100'00100;   // column N and row 3
+constexpr patterns::CellMask kPlus = 0b00100'00100'11111'00100'00100; // column N and row 3
 
 } // namespace
 
@@ -144,8 +144,8 @@ void TestPatterns::verdict_data()
     QTest::addColumn<Calls>("calls");
     QTest::addColumn<bool>("complete");
     QTest::addColumn<Calls>("missing");
-    QTest::addColumn<int>("completedAt");   // -1: complete before any call, or not complete
-    QTest::addColumn<Calls>("way");         // the completed or the nearest way's numbers; 0 is FREE
+    QTest::addColumn<int>("completedAt"); // -1: complete before any call, or not complete
+    QTest::addColumn<Calls>("way");       // the completed or the nearest way's numbers; 0 is FREE
     addLineRows();
     addCornerRows();
     addAreaRows();

@@ -1,11 +1,11 @@
 // The picture set as compiled into the program, and how a call shows it.
+#include "caller/number_cell.h"
+#include "caller/picture_box.h"
+#include "design/application.h"
 #include "pictures/picture_store.h"
 #include "support/picture_checks.h"
 #include "support/scripted_random.h"
-#include "design/application.h"
 #include "window/frm_bingo.h"
-#include "caller/number_cell.h"
-#include "caller/picture_box.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -21,8 +21,8 @@ namespace {
 QString resourcePath(int index) { return QStringLiteral(":/pictures/%1.jpg").arg(index, 2, 10, QLatin1Char('0')); }
 
 struct FrameHeader {
-    int sofMarkers = 0;   // how many start-of-frame segments
-    int sofType = -1;     // 0xC0 baseline, 0xC2 progressive, ...
+    int sofMarkers = 0; // how many start-of-frame segments
+    int sofType = -1;   // 0xC0 baseline, 0xC2 progressive, ...
     int precision = 0;
     int height = 0;
     int width = 0;
@@ -153,8 +153,8 @@ void TestPictures::tile()
 
     // The content: its box, band and width by kind, centred across the tile.
     const QRect box = contentBox(image);
-    const QString where = QStringLiteral("content %1,%2 %3x%4")
-                              .arg(box.left()).arg(box.top()).arg(box.width()).arg(box.height());
+    const QString where =
+        QStringLiteral("content %1,%2 %3x%4").arg(box.left()).arg(box.top()).arg(box.width()).arg(box.height());
     QVERIFY2(std::abs(box.left() + box.right() - 149) <= 3, qPrintable(where));
     switch (kind) {
     case Kind::Free: {
@@ -285,8 +285,9 @@ void TestPictures::displayFillsItsBox()
             const QPoint p = edges[e] + d * inward[e];
             darkest = std::min(darkest, grey(shown, p.x(), p.y()));
         }
-        QVERIFY2(darkest < 200, qPrintable(QStringLiteral("no outline at the edge through %1,%2")
-                                               .arg(edges[e].x()).arg(edges[e].y())));
+        QVERIFY2(
+            darkest < 200,
+            qPrintable(QStringLiteral("no outline at the edge through %1,%2").arg(edges[e].x()).arg(edges[e].y())));
     }
     // The tile's white margin inside the outline lies just within the edge.
     const int inset = qRound(4 * ratio);

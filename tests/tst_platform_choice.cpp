@@ -52,22 +52,22 @@ void TestPlatformChoice::choice_data()
     const QByteArray empty("");
 
     // Wayland with Xwayland: the X11 platform, where the popup can stay on top without the keyboard.
-    QTest::newRow("GNOME or KDE on Wayland") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("wayland")
-                                             << unset << QByteArray("xcb");
-    QTest::newRow("Wayland display and X display") << QByteArray("wayland-1") << QByteArray(":1") << unset << unset
-                                                   << QByteArray("xcb");
-    QTest::newRow("Wayland session type and X display") << unset << QByteArray(":0") << QByteArray("wayland")
-                                                        << unset << QByteArray("xcb");
-    QTest::newRow("empty platform is no choice") << QByteArray("wayland-0") << QByteArray(":0") << unset << empty
-                                                 << QByteArray("xcb");
+    QTest::newRow("GNOME or KDE on Wayland")
+        << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("wayland") << unset << QByteArray("xcb");
+    QTest::newRow("Wayland display and X display")
+        << QByteArray("wayland-1") << QByteArray(":1") << unset << unset << QByteArray("xcb");
+    QTest::newRow("Wayland session type and X display")
+        << unset << QByteArray(":0") << QByteArray("wayland") << unset << QByteArray("xcb");
+    QTest::newRow("empty platform is no choice")
+        << QByteArray("wayland-0") << QByteArray(":0") << unset << empty << QByteArray("xcb");
     // The user's choice stands.
     QTest::newRow("user chose wayland") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("wayland")
                                         << QByteArray("wayland") << QByteArray("wayland");
-    QTest::newRow("user chose offscreen") << QByteArray("wayland-0") << QByteArray(":0") << unset
-                                          << QByteArray("offscreen") << QByteArray("offscreen");
+    QTest::newRow("user chose offscreen")
+        << QByteArray("wayland-0") << QByteArray(":0") << unset << QByteArray("offscreen") << QByteArray("offscreen");
     // No X display: Qt goes native on Wayland, or says what is missing.
-    QTest::newRow("Wayland without Xwayland") << QByteArray("wayland-0") << unset << QByteArray("wayland") << unset
-                                              << unset;
+    QTest::newRow("Wayland without Xwayland")
+        << QByteArray("wayland-0") << unset << QByteArray("wayland") << unset << unset;
     QTest::newRow("empty X display") << QByteArray("wayland-0") << empty << unset << unset << unset;
     QTest::newRow("nothing at all") << unset << unset << unset << unset << unset;
     // X11 alone: Qt picks X11 itself.

@@ -1,8 +1,8 @@
 // The yellow notice: built on first use, sized around its text, closed by any mouse press.
 #include "caller/board_controls.h"
+#include "design/application.h"
 #include "popup/splash_message.h"
 #include "support/board_checks.h"
-#include "design/application.h"
 #include "window/frm_bingo.h"
 
 #include <QApplication>

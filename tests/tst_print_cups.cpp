@@ -7,10 +7,10 @@
 #include "cards/sheet_layout.h"
 #include "cups/private_cups.h"
 #include "cups/spooled_page.h"
-#include "support/board_checks.h"
-#include "support/scripted_random.h"
 #include "design/application.h"
 #include "popup/splash_message.h"
+#include "support/board_checks.h"
+#include "support/scripted_random.h"
 #include "window/frm_bingo.h"
 
 #include <QAction>
@@ -208,8 +208,7 @@ void TestPrintCups::initTestCase()
     QVERIFY2(cups->start(), qPrintable(cups->diagnostics()));
     for (const Queue &queue : kQueues)
         QVERIFY2(cups->addHoldingQueue(queue.name, queue.paper), qPrintable(cups->diagnostics()));
-    QVERIFY2(cups->addRefusingQueue(kRefusing, QStringLiteral("Refused by the test")),
-             qPrintable(cups->diagnostics()));
+    QVERIFY2(cups->addRefusingQueue(kRefusing, QStringLiteral("Refused by the test")), qPrintable(cups->diagnostics()));
     QVERIFY2(cups->setDefault(kQueue), qPrintable(cups->diagnostics()));
 }
 

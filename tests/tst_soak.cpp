@@ -3,9 +3,9 @@
 // speech after each one. The seed is printed; give
 // it back in BINGO_SOAK_SEED to replay a run event for event.
 #include "cards/mouse_pointer.h"
+#include "design/application.h"
 #include "popup/splash_message.h"
 #include "support/event_mix.h"
-#include "design/application.h"
 #include "window/frm_bingo.h"
 
 #include <QTest>
@@ -53,10 +53,9 @@ void SoakTest::twentyThousandEvents()
     EventMix mix(window, seed, weights);
     for (int event = 0; event < kEvents; ++event) {
         const QString problem = mix.step();
-        QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("seed %1, event %2 (%3): %4")
-                                                    .arg(seed)
-                                                    .arg(event)
-                                                    .arg(mix.lastEvent(), problem)));
+        QVERIFY2(problem.isEmpty(),
+                 qPrintable(
+                     QStringLiteral("seed %1, event %2 (%3): %4").arg(seed).arg(event).arg(mix.lastEvent(), problem)));
     }
 
     const auto &counts = mix.counts();
@@ -76,7 +75,8 @@ void SoakTest::twentyThousandEvents()
     QVERIFY(mix.automaticCalls() > 0);
     QVERIFY(mix.phrasesSaid() > 0);
     for (int kind = 0; kind < EventMix::kKinds; ++kind)
-        QVERIFY2(counts[static_cast<std::size_t>(kind)] > 0, qPrintable(QStringLiteral("no event of kind %1").arg(kind)));
+        QVERIFY2(counts[static_cast<std::size_t>(kind)] > 0,
+                 qPrintable(QStringLiteral("no event of kind %1").arg(kind)));
 
     // Back to no pointer at all: exactly one override level may have been left, the arrow's.
     Screen::setMousePointer(Screen::kDefault);

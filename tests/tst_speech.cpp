@@ -1,6 +1,5 @@
 // What is said for every call and withdrawal, as the speech seam receives it.
 #include "speech/phrases.h"
-
 #include "speech/recording_speaker.h"
 
 #include <QTest>

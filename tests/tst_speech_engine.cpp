@@ -2,9 +2,8 @@
 // without audio output, or with a sound system that does not answer.
 #include "speech/espeak_speaker.h"
 #include "speech/phrases.h"
-#include "speech/voice.h"
-
 #include "speech/sound_checks.h"
+#include "speech/voice.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -12,7 +11,6 @@
 #include <QTest>
 
 #include <memory>
-
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -28,8 +26,8 @@ public:
         address.sun_family = AF_UNIX;
         const QByteArray name = path.toLocal8Bit();
         qstrncpy(address.sun_path, name.constData(), sizeof(address.sun_path));
-        listening_ = fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0
-                     && listen(fd_, 8) == 0;
+        listening_ =
+            fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0 && listen(fd_, 8) == 0;
     }
     ~SilentServer()
     {
@@ -163,8 +161,11 @@ void TestSpeechEngine::missingLibrary_data()
     QTest::addColumn<QString>("engine");
     QTest::addColumn<QString>("audio");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("engine") << "bingo-no-such-engine" << "pcaudio" << "No speech engine: espeak-ng is not installed.";
-    QTest::newRow("audio library") << "espeak-ng" << "bingo-no-such-audio"
+    QTest::newRow("engine") << "bingo-no-such-engine"
+                            << "pcaudio"
+                            << "No speech engine: espeak-ng is not installed.";
+    QTest::newRow("audio library") << "espeak-ng"
+                                   << "bingo-no-such-audio"
                                    << "No audio output: the audio library (pcaudiolib) is not installed.";
 }
 

@@ -1,7 +1,6 @@
 // The real speaker into a sound server of the test's own: what comes out of the null sink.
 #include "speech/espeak_speaker.h"
 #include "speech/phrases.h"
-
 #include "speech/private_sound_server.h"
 #include "speech/sound_checks.h"
 
@@ -70,7 +69,8 @@ void TestSpeechOutput::speaksACall()
     QCOMPARE(speaker.unavailableReason(), QString());
     const auto normal = record(speaker, speech::callPhrase(n));
     QVERIFY2(normal.size() >= 2, "the letter, then the number");
-    QVERIFY2(soundingSpan(normal) >= 600 && soundingSpan(normal) <= 1500, qPrintable(QString::number(soundingSpan(normal))));
+    QVERIFY2(soundingSpan(normal) >= 600 && soundingSpan(normal) <= 1500,
+             qPrintable(QString::number(soundingSpan(normal))));
     QVERIFY2(longestPause(normal) >= 120, qPrintable(QString::number(longestPause(normal))));
     QVERIFY(!speaker.isSpeaking());
     speaker.setRate(speech::Rate::Slow);
@@ -82,8 +82,8 @@ void TestSpeechOutput::newCallCutsOffTheOld()
 {
     speech::EspeakSpeaker speaker;
     QCOMPARE(speaker.unavailableReason(), QString());
-    const int wholeSpan = soundingSpan(record(speaker, speech::callPhrase(75)))
-                          + soundingSpan(record(speaker, speech::callPhrase(1)));
+    const int wholeSpan =
+        soundingSpan(record(speaker, speech::callPhrase(75))) + soundingSpan(record(speaker, speech::callPhrase(1)));
     QSignalSpy finished(&speaker, &speech::Speaker::finished);
     server_.startRecording();
     speaker.say(speech::callPhrase(75));
@@ -114,8 +114,8 @@ void TestSpeechOutput::stopSilencesAtOnce()
     QTest::qWait(800);
     const std::vector<qint16> samples = server_.recording();
     // Allow 100 ms for the pieces already in the sound server's buffers.
-    const std::vector<qint16> after(samples.begin() + std::min<qsizetype>(qsizetype(samples.size()), stoppedAt + kRate / 10),
-                                    samples.end());
+    const std::vector<qint16> after(
+        samples.begin() + std::min<qsizetype>(qsizetype(samples.size()), stoppedAt + kRate / 10), samples.end());
     QVERIFY2(after.size() > size_t(kRate / 2), "recorded on after the stop");
     QVERIFY2(soundingStretches(after, kRate).isEmpty(), "silent after the stop");
 }

@@ -1,7 +1,7 @@
 // Start-up and the ways the window closes: nothing may be left behind.
+#include "design/application.h"
 #include "popup/splash_message.h"
 #include "support/board_checks.h"
-#include "design/application.h"
 #include "window/frm_bingo.h"
 
 #include <QAction>
@@ -12,10 +12,7 @@
 class TestWindow : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        design::setUpApplication();
-    }
+    void initTestCase() { design::setUpApplication(); }
 
     void startsWithFreeSpaceChosen();
     void closing_data();

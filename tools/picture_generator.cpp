@@ -209,8 +209,8 @@ QImage contactSheet(const Faces &faces, const QString &folder)
         const int x = kGap + (index % 9) * kPitch;
         const int y = kGap + (index / 9) * kPitch;
         painter.drawImage(x, y, QImage(folder + QStringLiteral("/%1.jpg").arg(index, 2, 10, QLatin1Char('0'))));
-        const QPainterPath label = QTransform::fromScale(labelScale, labelScale)
-                                       .map(textPath(faces.regular, QString::number(index)));
+        const QPainterPath label =
+            QTransform::fromScale(labelScale, labelScale).map(textPath(faces.regular, QString::number(index)));
         painter.drawPath(label.translated(x, y - 5));
     }
     return sheet;
@@ -230,9 +230,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption sheetOption(QStringLiteral("contact-sheet"),
                                          QStringLiteral("Also write a contact sheet of the tiles."),
                                          QStringLiteral("FILE.png"));
-    const QCommandLineOption fontOption(QStringLiteral("font-dir"),
-                                        QStringLiteral("Where the Liberation fonts are."), QStringLiteral("DIR"),
-                                        QStringLiteral("/usr/share/fonts/truetype/liberation"));
+    const QCommandLineOption fontOption(QStringLiteral("font-dir"), QStringLiteral("Where the Liberation fonts are."),
+                                        QStringLiteral("DIR"), QStringLiteral("/usr/share/fonts/truetype/liberation"));
     parser.addOption(sheetOption);
     parser.addOption(fontOption);
     parser.addPositionalArgument(QStringLiteral("OUTDIR"), QStringLiteral("Folder for NN.jpg and icons/."));
@@ -242,8 +241,7 @@ int main(int argc, char *argv[])
 
     const QString fontDir = parser.value(fontOption);
     const Faces faces{loadFace(fontDir, "LiberationSansNarrow-Regular.ttf"),
-                      loadFace(fontDir, "LiberationSans-Regular.ttf"),
-                      loadFace(fontDir, "LiberationSans-Bold.ttf")};
+                      loadFace(fontDir, "LiberationSans-Regular.ttf"), loadFace(fontDir, "LiberationSans-Bold.ttf")};
 
     const QString out = parser.positionalArguments().constFirst();
     if (!QDir().mkpath(out + QStringLiteral("/icons"))) {

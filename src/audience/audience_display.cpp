@@ -15,10 +15,7 @@ namespace {
 const QString kTitle = QStringLiteral("Bingo Game - Audience Display");
 constexpr QSize kSmallest{640, 360};
 
-QScreen *screenOf(const QWidget *widget)
-{
-    return widget ? widget->screen() : QGuiApplication::primaryScreen();
-}
+QScreen *screenOf(const QWidget *widget) { return widget ? widget->screen() : QGuiApplication::primaryScreen(); }
 
 void drawBox(QPainter &painter, const audience::SceneBox &box, qreal outline)
 {
@@ -36,8 +33,7 @@ void drawBox(QPainter &painter, const audience::SceneBox &box, qreal outline)
 
 } // namespace
 
-AudienceDisplay::AudienceDisplay()
-    : QWidget(nullptr, Qt::Window | Qt::WindowDoesNotAcceptFocus)
+AudienceDisplay::AudienceDisplay() : QWidget(nullptr, Qt::Window | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("AudienceDisplay"));
     setWindowTitle(kTitle);

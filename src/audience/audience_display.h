@@ -53,7 +53,7 @@ private:
     audience::AudienceState state_;
     // Worked out for the window's size when first needed after a resize: fonts, places, digit copies.
     mutable audience::AudienceLayout layout_;
-    mutable std::array<audience::NumberSprites, 2> cellDigits_;   // uncalled, called
+    mutable std::array<audience::NumberSprites, 2> cellDigits_; // uncalled, called
     mutable audience::AudienceScene scene_;
     mutable bool sceneStale_ = true;
     audience::Placement placement_;

@@ -12,25 +12,25 @@ namespace audience {
 namespace {
 
 // Shares of the window, so the picture is the same from 1280x720 to 3840x2160.
-constexpr double kMargin = 0.02;        // round the edge, of the shorter side
-constexpr double kGap = 0.006;          // between cells and boxes, of the shorter side
-constexpr double kOutline = 0.003;      // outline width, of the shorter side
-constexpr double kBoardBottom = 0.57;   // where the board ends, of the height
-constexpr int kBoardColumns = 16;       // the letter, then fifteen numbers
+constexpr double kMargin = 0.02;      // round the edge, of the shorter side
+constexpr double kGap = 0.006;        // between cells and boxes, of the shorter side
+constexpr double kOutline = 0.003;    // outline width, of the shorter side
+constexpr double kBoardBottom = 0.57; // where the board ends, of the height
+constexpr int kBoardColumns = 16;     // the letter, then fifteen numbers
 constexpr int kBoardRows = 5;
-constexpr double kCallWidth = 0.53;     // of the band under the board
+constexpr double kCallWidth = 0.53; // of the band under the board
 // The info column's share at 16:9 and wider, and at 4:3 and narrower, where its five previous calls in a
 // row need more of the width to stay readable; the pattern has the rest.
 constexpr double kInfoWidthWide = 0.32;
 constexpr double kInfoWidthNarrow = 0.35;
 constexpr double kWide = 16.0 / 9;
 constexpr double kNarrow = 4.0 / 3;
-constexpr double kCountHeight = 0.22;   // of the info column; the countdown has the rest
+constexpr double kCountHeight = 0.22; // of the info column; the countdown has the rest
 constexpr double kCaptionHeight = 0.11;
 constexpr double kPreviousHeight = 0.27;
-constexpr double kPatternNameHeight = 0.16;   // there, where a name has the width to read
-constexpr double kPadding = 0.1;        // room round a text, of its box's shorter side
-constexpr double kCallPadding = 0.04;   // less round the last call, which is as large as it can be
+constexpr double kPatternNameHeight = 0.16; // there, where a name has the width to read
+constexpr double kPadding = 0.1;            // room round a text, of its box's shorter side
+constexpr double kCallPadding = 0.04;       // less round the last call, which is as large as it can be
 
 const QString kFamily = QStringLiteral("Liberation Sans");
 
@@ -159,18 +159,21 @@ void AudienceLayout::placePattern(const QRectF &area, qreal gap)
     for (int i = 0; i < kPatternCells; ++i) {
         const int row = i / kPatternSide;
         const int column = i % kPatternSide;
-        patternCells_[i] = QRectF(left + column * (cellSide + gap), gridTop + row * (cellSide + gap), cellSide, cellSide);
+        patternCells_[i] =
+            QRectF(left + column * (cellSide + gap), gridTop + row * (cellSide + gap), cellSide, cellSide);
     }
 }
 
 void AudienceLayout::sizeFonts()
 {
-    fonts_.heading = fitted(true, {QStringLiteral("B"), QStringLiteral("I"), QStringLiteral("N"), QStringLiteral("G"),
-                                   QStringLiteral("O")}, textRoom(headings_[0]));
+    fonts_.heading = fitted(
+        true, {QStringLiteral("B"), QStringLiteral("I"), QStringLiteral("N"), QStringLiteral("G"), QStringLiteral("O")},
+        textRoom(headings_[0]));
     const QStringList numbers = allNumbers();
     fonts_.calledCell = face(true);
     fonts_.uncalledCell = face(false);
-    const int cellPixels = fit::largestPixelSize({fonts_.calledCell, fonts_.uncalledCell}, numbers, textRoom(cells_[0]));
+    const int cellPixels =
+        fit::largestPixelSize({fonts_.calledCell, fonts_.uncalledCell}, numbers, textRoom(cells_[0]));
     fonts_.calledCell.setPixelSize(cellPixels);
     fonts_.uncalledCell.setPixelSize(cellPixels);
     const QStringList calls = allCalls();
@@ -178,8 +181,8 @@ void AudienceLayout::sizeFonts()
     fonts_.count = fitted(true, allCounts(), textRoom(count_));
     fonts_.caption = fitted(false, {kPreviousCaption}, textRoom(caption_));
     fonts_.previous = fitted(true, calls, textRoom(previous_[0]));
-    fonts_.patternName = fitted(true, {QStringLiteral("Postage Stamp"), QStringLiteral("Picture Frame")},
-                                textRoom(patternName_));
+    fonts_.patternName =
+        fitted(true, {QStringLiteral("Postage Stamp"), QStringLiteral("Picture Frame")}, textRoom(patternName_));
     fonts_.countdown = fitted(false, {QStringLiteral("Next call in 88 s")}, textRoom(countdown_));
     fonts_.paused = fitted(true, {kPausedText}, textRoom(countdown_));
     for (int n = 1; n <= board::kNumbers; ++n) {

@@ -14,14 +14,14 @@ namespace audience {
 
 // The fonts of the display, each sized to its room for every text it can show there.
 struct AudienceFonts {
-    QFont heading;        // B I N G O before the rows
-    QFont calledCell;     // bold
-    QFont uncalledCell;   // same size, regular weight
+    QFont heading;      // B I N G O before the rows
+    QFont calledCell;   // bold
+    QFont uncalledCell; // same size, regular weight
     QFont lastCall;
     QFont count;
     QFont caption;
     QFont previous;
-    QFont patternName;    // for the usual names; a longer one is shrunk on its own
+    QFont patternName; // for the usual names; a longer one is shrunk on its own
     QFont countdown;
     QFont paused;
 };
@@ -35,18 +35,18 @@ public:
 
     QSize size() const { return size_; }
 
-    QRectF heading(int column) const { return headings_[column]; }   // 0..4 for B..O
-    QRectF cell(int n) const { return cells_[n - 1]; }                // n in 1..75
+    QRectF heading(int column) const { return headings_[column]; } // 0..4 for B..O
+    QRectF cell(int n) const { return cells_[n - 1]; }             // n in 1..75
     QRectF lastCall() const { return lastCall_; }
-    QRectF lastCallRoom() const;                                      // where its text may go
+    QRectF lastCallRoom() const; // where its text may go
     QRectF count() const { return count_; }
     QRectF previousCaption() const { return caption_; }
-    QRectF previous(int i) const { return previous_[i]; }            // 0 is the most recent
+    QRectF previous(int i) const { return previous_[i]; } // 0 is the most recent
     QRectF previousRow() const { return previous_.front().united(previous_.back()); }
     QRectF patternName() const { return patternName_; }
-    QRectF patternCell(int i) const { return patternCells_[i]; }     // row by row, top-left first
+    QRectF patternCell(int i) const { return patternCells_[i]; } // row by row, top-left first
     QRectF patternGrid() const { return patternCells_.front().united(patternCells_.back()); }
-    QRectF countdown() const { return countdown_; }                   // the countdown, or PAUSED in its place
+    QRectF countdown() const { return countdown_; } // the countdown, or PAUSED in its place
     qreal outlineWidth() const { return outline_; }
 
     // A box with room around its text, so ink never meets an outline or a neighbour.

@@ -8,8 +8,8 @@ namespace audience::palette {
 
 inline const QColor kBackground{0x10, 0x14, 0x18};
 inline const QColor kText{0xFF, 0xFF, 0xFF};
-inline const QColor kQuietText{0xB4, 0xBA, 0xC4};   // uncalled numbers, the "Previous calls" caption
-inline const QColor kOutline{0x6B, 0x72, 0x80};      // uncalled cells, previous calls, pattern cells
+inline const QColor kQuietText{0xB4, 0xBA, 0xC4}; // uncalled numbers, the "Previous calls" caption
+inline const QColor kOutline{0x6B, 0x72, 0x80};   // uncalled cells, previous calls, pattern cells
 // Called cells are filled and bold, uncalled ones only outlined: they differ in lightness and weight,
 // not in hue alone.
 inline const QColor kLitFill{0xFF, 0xD0, 0x00};

@@ -59,9 +59,6 @@ QString screenItemName(int index, const QString &name, QSize size)
         .arg(size.height());
 }
 
-QString screenItemName(int index, const QScreen &screen)
-{
-    return screenItemName(index, screen.name(), screen.size());
-}
+QString screenItemName(int index, const QScreen &screen) { return screenItemName(index, screen.name(), screen.size()); }
 
 } // namespace audience

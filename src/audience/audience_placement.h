@@ -16,9 +16,9 @@ struct ScreenArea {
 };
 
 struct Placement {
-    int screen = -1;            // index into the screens given
-    bool fullScreen = false;    // frameless and covering the screen; else a normal resizable window
-    QRect geometry;             // of the window's contents
+    int screen = -1;         // index into the screens given
+    bool fullScreen = false; // frameless and covering the screen; else a normal resizable window
+    QRect geometry;          // of the window's contents
 
     bool operator==(const Placement &) const = default;
 };

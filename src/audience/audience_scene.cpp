@@ -37,8 +37,8 @@ void addBoard(AudienceScene &scene, const AudienceLayout &layout, const CalledSe
         const QRectF box = layout.heading(row);
         const QString letter = QString::fromLatin1(board::kColumns[row].letter);
         scene.boxes.append({Part::Heading, box, palette::kHeadingFill, true});
-        scene.texts.append({Part::Heading, letter, fonts.heading, fit::originIn(fonts.heading, letter, box), box,
-                            palette::kText});
+        scene.texts.append(
+            {Part::Heading, letter, fonts.heading, fit::originIn(fonts.heading, letter, box), box, palette::kText});
     }
     for (int n = 1; n <= board::kNumbers; ++n) {
         const bool lit = called[n];
@@ -56,8 +56,8 @@ void addCalls(AudienceScene &scene, const AudienceLayout &layout, const Audience
     if (state.calls.isEmpty())
         return;
     const int last = state.calls.back();
-    scene.texts.append(centred(Part::LastCall, callText(last), fonts.lastCall, layout.lastCall(),
-                               layout.lastCallRoom(), palette::kText));
+    scene.texts.append(centred(Part::LastCall, callText(last), fonts.lastCall, layout.lastCall(), layout.lastCallRoom(),
+                               palette::kText));
     scene.texts.back().number = last;
     scene.texts.append(centred(Part::Count, countText(state.calls.size()), fonts.count, layout.count(),
                                layout.textRoom(layout.count()), palette::kText));
@@ -69,8 +69,8 @@ void addCalls(AudienceScene &scene, const AudienceLayout &layout, const Audience
     for (int i = 0; i < previous.size(); ++i) {
         const QRectF box = layout.previous(i);
         scene.boxes.append({Part::Previous, box, palette::kOutline, false, previous[i]});
-        scene.texts.append(centred(Part::Previous, callText(previous[i]), fonts.previous, box, layout.textRoom(box),
-                                   palette::kText));
+        scene.texts.append(
+            centred(Part::Previous, callText(previous[i]), fonts.previous, box, layout.textRoom(box), palette::kText));
         scene.texts.back().number = previous[i];
     }
 }
@@ -94,14 +94,14 @@ void addCountdown(AudienceScene &scene, const AudienceLayout &layout, const Audi
     const QRectF box = layout.countdown();
     if (state.paused) {
         scene.boxes.append({Part::Paused, box, palette::kLitFill, true});
-        scene.texts.append(centred(Part::Paused, kPausedText, layout.fonts().paused, box, layout.textRoom(box),
-                                   palette::kLitText));
+        scene.texts.append(
+            centred(Part::Paused, kPausedText, layout.fonts().paused, box, layout.textRoom(box), palette::kLitText));
         return;
     }
     const QString text = countdownText(state);
     if (!text.isEmpty())
-        scene.texts.append(centred(Part::Countdown, text, layout.fonts().countdown, box, layout.textRoom(box),
-                                   palette::kText));
+        scene.texts.append(
+            centred(Part::Countdown, text, layout.fonts().countdown, box, layout.textRoom(box), palette::kText));
 }
 
 QRect covering(const QRectF &rect)

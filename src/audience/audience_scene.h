@@ -21,7 +21,7 @@ struct SceneBox {
     QRectF rect;
     QColor colour;
     bool filled;
-    int number = 0;   // the board number, for cells
+    int number = 0; // the board number, for cells
 };
 
 // A text drawn from origin in font; its ink lies inside box.
@@ -32,7 +32,7 @@ struct SceneText {
     QPointF origin;
     QRectF box;
     QColor colour;
-    int number = 0;   // the board number, for cells
+    int number = 0; // the board number, for cells
 };
 
 // What one state looks like in one layout, in paint order: boxes, then texts.

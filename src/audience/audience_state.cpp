@@ -31,9 +31,6 @@ QString countdownText(const AudienceState &state)
     return QStringLiteral("Next call in %1 s").arg(*state.secondsToNextCall);
 }
 
-bool isCalled(const AudienceState &state, int n)
-{
-    return state.calls.contains(static_cast<qint16>(n));
-}
+bool isCalled(const AudienceState &state, int n) { return state.calls.contains(static_cast<qint16>(n)); }
 
 } // namespace audience

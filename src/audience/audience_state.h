@@ -17,12 +17,12 @@ inline const QString kPausedText = QStringLiteral("PAUSED");
 
 // Everything the room sees, as plain data; the display keeps no game of its own.
 struct AudienceState {
-    QList<qint16> calls;                              // in call order, each 1..75
-    QString patternName;                              // shown with the pattern
-    std::array<bool, kPatternCells> patternCells{};   // row by row, top-left first
+    QList<qint16> calls;                            // in call order, each 1..75
+    QString patternName;                            // shown with the pattern
+    std::array<bool, kPatternCells> patternCells{}; // row by row, top-left first
     bool patternShown = false;
-    std::optional<int> secondsToNextCall;             // automatic calling's countdown
-    bool paused = false;                              // automatic calling paused
+    std::optional<int> secondsToNextCall; // automatic calling's countdown
+    bool paused = false;                  // automatic calling paused
 
     bool operator==(const AudienceState &) const = default;
 };

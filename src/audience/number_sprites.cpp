@@ -9,7 +9,7 @@ namespace audience {
 
 namespace {
 
-constexpr int kMargin = 2;   // room for antialiased edges beyond the outline's bounds
+constexpr int kMargin = 2; // room for antialiased edges beyond the outline's bounds
 
 } // namespace
 

@@ -25,7 +25,7 @@ public:
 private:
     struct Sprite {
         QImage image;
-        QPoint glyphOrigin;   // where the digit's baseline starts inside the image
+        QPoint glyphOrigin; // where the digit's baseline starts inside the image
         qreal advance = 0;
     };
     std::array<Sprite, 10> digits_;

@@ -13,8 +13,7 @@ constexpr qint64 kMsPerSecond = 1000;
 
 } // namespace
 
-AutoCaller::AutoCaller(Clock *clock, QObject *parent)
-    : QObject(parent), clock_(clock ? clock : new SteadyClock(this))
+AutoCaller::AutoCaller(Clock *clock, QObject *parent) : QObject(parent), clock_(clock ? clock : new SteadyClock(this))
 {
     connect(clock_, &Clock::woke, this, &AutoCaller::advance);
 }
@@ -100,10 +99,7 @@ void AutoCaller::callMade()
     advance();
 }
 
-qint64 AutoCaller::counted() const
-{
-    return countedBefore_ + (isCounting() ? clock_->now() - stretchStart_ : 0);
-}
+qint64 AutoCaller::counted() const { return countedBefore_ + (isCounting() ? clock_->now() - stretchStart_ : 0); }
 
 qint64 AutoCaller::remaining() const { return interval_ * kMsPerSecond - counted(); }
 
@@ -154,7 +150,8 @@ void AutoCaller::call()
 void AutoCaller::publish(bool waitingForSpeech)
 {
     const int seconds = isRunning() && !waitingForSpeech
-        ? int((std::max<qint64>(0, remaining()) + kMsPerSecond - 1) / kMsPerSecond) : 0;
+                            ? int((std::max<qint64>(0, remaining()) + kMsPerSecond - 1) / kMsPerSecond)
+                            : 0;
     const State state{running_, paused_, holds_, waitingForSpeech};
     waitingForSpeech_ = waitingForSpeech;
     if (seconds != shownSeconds_) {

@@ -29,7 +29,7 @@ public:
     };
     Q_DECLARE_FLAGS(Holds, Hold)
 
-    static constexpr int kMinInterval = 5;   // seconds
+    static constexpr int kMinInterval = 5; // seconds
     static constexpr int kMaxInterval = 60;
     static constexpr int kDefaultInterval = 15;
 

@@ -6,10 +6,10 @@
 // What the board's controls mean: cells, colours, letters, pictures, log entries.
 namespace board {
 
-constexpr int kNumbers = 75;          // board cells are lblNumber(0..74)
-constexpr int kPlayedSample = 75;     // legend sample beside "Been Played"
-constexpr int kUnplayedSample = 76;   // legend sample beside "Un-Played"
-constexpr int kCellCount = 77;        // board cells plus the two samples
+constexpr int kNumbers = 75;        // board cells are lblNumber(0..74)
+constexpr int kPlayedSample = 75;   // legend sample beside "Been Played"
+constexpr int kUnplayedSample = 76; // legend sample beside "Un-Played"
+constexpr int kCellCount = 77;      // board cells plus the two samples
 constexpr int kLogEntryWidth = 7;
 
 // A cell's background colour is its record; only these two values are ever written.
@@ -20,7 +20,7 @@ struct Column {
     const char *letter;
     qint16 low;
     qint16 high;
-    qint16 picture;   // index of the letter picture in the picture store
+    qint16 picture; // index of the letter picture in the picture store
 };
 
 // B, I, N, G, O in the order the ranges are tested.

@@ -20,7 +20,7 @@ class BoardControls final : public QObject {
 public:
     struct Controls {
         std::array<NumberCell *, board::kCellCount> lblNumber;
-        std::array<PictureBox *, 2> ImageNumbersPicked;   // 0: letter picture, 1: number picture
+        std::array<PictureBox *, 2> ImageNumbersPicked; // 0: letter picture, 1: number picture
         QListWidget *lstOrderNumber;
     };
     explicit BoardControls(const Controls &controls, QObject *parent = nullptr);

@@ -6,10 +6,7 @@
 
 NumberCell::NumberCell(qint16 index, QWidget *parent) : QLabel(parent), index_(index) {}
 
-void NumberCell::setBackground(const QColor &colour)
-{
-    own_colours::setWindowBackground(*this, colour);
-}
+void NumberCell::setBackground(const QColor &colour) { own_colours::setWindowBackground(*this, colour); }
 
 void NumberCell::mousePressEvent(QMouseEvent *event)
 {

@@ -6,8 +6,7 @@
 void ClockRandomSource::reseed()
 {
     static std::atomic<std::uint64_t> counter{0};
-    const auto ticks = static_cast<std::uint64_t>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    const auto ticks = static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
     const std::uint64_t count = counter.fetch_add(1, std::memory_order_relaxed);
     std::seed_seq seq{static_cast<std::uint32_t>(ticks), static_cast<std::uint32_t>(ticks >> 32),
                       static_cast<std::uint32_t>(count), static_cast<std::uint32_t>(count >> 32)};

@@ -18,8 +18,7 @@ constexpr int kCentreRow = 2;
 
 CardSheet::CardSheet(BoardControls &board, std::function<void()> pressClearBoard)
     : board_(board), pressClearBoard_(std::move(pressClearBoard))
-{
-}
+{}
 
 void CardSheet::PickCardNumber()
 {

@@ -71,26 +71,23 @@ const CupsApi *loadCups()
         // Never unloaded: every later print needs it again.
         QLibrary library(QStringLiteral("cups"), 2);
         static CupsApi api{};
-        const bool complete = library.load()
-            && resolve(library, api.addOption, "cupsAddOption")
+        const bool complete =
+            library.load() && resolve(library, api.addOption, "cupsAddOption")
             && resolve(library, api.cancelDestJob, "cupsCancelDestJob")
             && resolve(library, api.copyDestInfo, "cupsCopyDestInfo")
             && resolve(library, api.createDestJob, "cupsCreateDestJob")
             && resolve(library, api.encryption, "cupsEncryption")
             && resolve(library, api.finishDestDocument, "cupsFinishDestDocument")
             && resolve(library, api.freeDestInfo, "cupsFreeDestInfo")
-            && resolve(library, api.freeDests, "cupsFreeDests")
-            && resolve(library, api.freeOptions, "cupsFreeOptions")
+            && resolve(library, api.freeDests, "cupsFreeDests") && resolve(library, api.freeOptions, "cupsFreeOptions")
             && resolve(library, api.getDestMediaDefault, "cupsGetDestMediaDefault")
             && resolve(library, api.getNamedDest, "cupsGetNamedDest")
             && resolve(library, api.lastErrorString, "cupsLastErrorString")
             && resolve(library, api.server, "cupsServer")
             && resolve(library, api.startDestDocument, "cupsStartDestDocument")
             && resolve(library, api.writeRequestData, "cupsWriteRequestData")
-            && resolve(library, api.httpClose, "httpClose")
-            && resolve(library, api.httpConnect2, "httpConnect2")
-            && resolve(library, api.httpSetTimeout, "httpSetTimeout")
-            && resolve(library, api.ippPort, "ippPort");
+            && resolve(library, api.httpClose, "httpClose") && resolve(library, api.httpConnect2, "httpConnect2")
+            && resolve(library, api.httpSetTimeout, "httpSetTimeout") && resolve(library, api.ippPort, "ippPort");
         return complete ? &api : nullptr;
     }();
     return loaded;
@@ -185,8 +182,7 @@ class CupsPrinter final : public Printer {
 public:
     CupsPrinter(const CupsApi &cups, QDeadlineTimer answerBy, QDeadlineTimer cancelBy)
         : cups_(cups), answerBy_(answerBy), cancelBy_(cancelBy), font_(printerFont(kPrinterPoints))
-    {
-    }
+    {}
 
     ~CupsPrinter() override
     {
@@ -211,8 +207,7 @@ public:
         cups_option_t *options = nullptr;
         // The page is laid out to size on the destination's own paper.
         const int optionCount = cups_.addOption("print-scaling", "none", 0, &options);
-        const ipp_status_t created =
-            cups_.createDestJob(http_, dest_, info_, &job_, kTitle, optionCount, options);
+        const ipp_status_t created = cups_.createDestJob(http_, dest_, info_, &job_, kTitle, optionCount, options);
         cups_.freeOptions(optionCount, options);
         if (created <= IPP_STATUS_OK_EVENTS_COMPLETE && job_ > 0)
             return true;
@@ -355,8 +350,7 @@ private:
         const bool sent =
             cups_.startDestDocument(http_, dest_, info_, job_, kTitle, CUPS_FORMAT_PDF, 0, nullptr, 1)
                 == HTTP_STATUS_CONTINUE
-            && cups_.writeRequestData(http_, pdf_.constData(), static_cast<size_t>(pdf_.size()))
-                   == HTTP_STATUS_CONTINUE
+            && cups_.writeRequestData(http_, pdf_.constData(), static_cast<size_t>(pdf_.size())) == HTTP_STATUS_CONTINUE
             && cups_.finishDestDocument(http_, dest_, info_) <= IPP_STATUS_OK_EVENTS_COMPLETE;
         if (!sent)
             return fail(answerBy_.hasExpired() ? noAnswer() : lastCupsError(cups_));

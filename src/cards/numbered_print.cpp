@@ -14,8 +14,7 @@ constexpr int kCardsPerPage = 4;
 
 bool printCode(Printer &printer, const sheet::Point &origin, const QString &code)
 {
-    return printer.setCurrentX(origin.x) && printer.setCurrentY(origin.y - sheet::kCodeRise)
-           && printer.printLine(code);
+    return printer.setCurrentX(origin.x) && printer.setCurrentY(origin.y - sheet::kCodeRise) && printer.printLine(code);
 }
 
 // The cards first, then their codes in their own size; the printer's own size is set back

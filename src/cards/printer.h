@@ -12,8 +12,7 @@ public:
     virtual ~Printer() = default;
 
     // Draws picture `index` of the picture store, scaled into the rectangle.
-    virtual bool drawPicture(qint16 index, const QImage &picture, float x, float y, float width,
-                             float height) = 0;
+    virtual bool drawPicture(qint16 index, const QImage &picture, float x, float y, float width, float height) = 0;
     virtual bool setCurrentX(float x) = 0;
     virtual bool setCurrentY(float y) = 0;
     virtual bool setFontSize(float points) = 0;

@@ -6,17 +6,11 @@
 
 #include <QPainter>
 
-CardCell::CardCell(int column, QWidget *parent) : QWidget(parent), column_(column)
-{
-    setFixedSize(sizeHint());
-}
+CardCell::CardCell(int column, QWidget *parent) : QWidget(parent), column_(column) { setFixedSize(sizeHint()); }
 
 QSize CardCell::sizeHint() const { return {card_look::kCellSide, card_look::kCellSide}; }
 
-QString CardCell::text() const
-{
-    return number_ == 0 ? QStringLiteral("FREE") : QString::number(number_);
-}
+QString CardCell::text() const { return number_ == 0 ? QStringLiteral("FREE") : QString::number(number_); }
 
 void CardCell::setState(qint16 number, bool covered, bool inWay)
 {
@@ -27,7 +21,8 @@ void CardCell::setState(qint16 number, bool covered, bool inWay)
     QString name = QStringLiteral("%1 %2, %3")
                        .arg(QLatin1String(board::kColumns[column_].letter), text(),
                             number == 0 ? QStringLiteral("covered")
-                                        : covered ? QStringLiteral("called") : QStringLiteral("not called"));
+                            : covered   ? QStringLiteral("called")
+                                        : QStringLiteral("not called"));
     if (inWay)
         name += QStringLiteral(", in the pattern");
     setAccessibleName(name);

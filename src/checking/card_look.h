@@ -6,10 +6,10 @@
 // black on white, called numbers in a filled disc, the pattern's cells in a thick frame.
 namespace card_look {
 
-constexpr int kCellSide = 64;          // pixels
-constexpr int kFrameWidth = 4;         // the pattern's outline
+constexpr int kCellSide = 64;  // pixels
+constexpr int kFrameWidth = 4; // the pattern's outline
 constexpr int kFrameInset = 3;
-constexpr qreal kDiscShare = 0.8;      // of the cell's side
+constexpr qreal kDiscShare = 0.8; // of the cell's side
 constexpr qreal kNumberPoints = 20;
 constexpr qreal kFreePoints = 11;
 constexpr qreal kLetterPoints = 22;

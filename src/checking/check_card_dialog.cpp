@@ -1,8 +1,7 @@
 #include "checking/check_card_dialog.h"
 
-#include "checking/card_look.h"
-
 #include "checking/card_grid_view.h"
+#include "checking/card_look.h"
 #include "checking/verdict_text.h"
 #include "design/fonts.h"
 #include "design/own_colours.h"
@@ -22,7 +21,7 @@ constexpr qreal kVerdictPoints = 36;
 constexpr qreal kDetailPoints = 14;
 constexpr qreal kMessagePoints = 11;
 constexpr int kMessageLines = 2;
-constexpr int kCodeFieldChars = 24;   // room for blanks a person may type
+constexpr int kCodeFieldChars = 24; // room for blanks a person may type
 constexpr int kPaperMargin = 4;
 constexpr int kSampleSet = 4821;
 constexpr int kSamplePlace = 17;
@@ -85,8 +84,8 @@ CheckCardDialog::CheckCardDialog(QList<qint16> calls, patterns::Pattern pattern,
     setWindowTitle(QStringLiteral("Check a Card"));
     buildLayout();
     connect(checkButton_, &QPushButton::clicked, this, &CheckCardDialog::check);
-    messageLabel_->setText(QStringLiteral("Type the code printed above the card and press Enter. Pattern: %1.")
-                               .arg(pattern_.name()));
+    messageLabel_->setText(
+        QStringLiteral("Type the code printed above the card and press Enter. Pattern: %1.").arg(pattern_.name()));
     cardView_->hide();
     codeField_->setFocus();
 }

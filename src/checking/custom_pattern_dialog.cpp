@@ -14,8 +14,8 @@
 CustomPatternDialog::CustomPatternDialog(patterns::CellMask cells, QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Custom Pattern"));
-    auto *hint = new QLabel(QStringLiteral("Press the cells a card must cover. The FREE centre counts as covered."),
-                            this);
+    auto *hint =
+        new QLabel(QStringLiteral("Press the cells a card must cover. The FREE centre counts as covered."), this);
     hint->setWordWrap(true);
     auto *grid = new QGridLayout;
     grid->setSpacing(0);

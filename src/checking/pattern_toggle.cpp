@@ -15,8 +15,7 @@ constexpr int kFocusInset = 6;
 
 } // namespace
 
-PatternToggle::PatternToggle(int column, int row, QWidget *parent)
-    : QAbstractButton(parent), column_(column), row_(row)
+PatternToggle::PatternToggle(int column, int row, QWidget *parent) : QAbstractButton(parent), column_(column), row_(row)
 {
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);

@@ -50,8 +50,8 @@ QIcon ApplicationStyle::standardIcon(StandardPixmap standardIcon, const QStyleOp
 {
     switch (standardIcon) {
     case SP_ToolBarHorizontalExtensionButton: {
-        const bool rtl = option ? option->direction == Qt::RightToLeft
-                                : QGuiApplication::layoutDirection() == Qt::RightToLeft;
+        const bool rtl =
+            option ? option->direction == Qt::RightToLeft : QGuiApplication::layoutDirection() == Qt::RightToLeft;
         return extensionIcon(rtl ? QStringLiteral("h-rtl") : QStringLiteral("h"), {8, 16, 32});
     }
     case SP_ToolBarVerticalExtensionButton:

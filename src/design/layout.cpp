@@ -5,10 +5,7 @@
 
 namespace layout {
 
-int toPixels(double twips)
-{
-    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
-}
+int toPixels(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
 
 double toTwips(int pixels) { return pixels * double(kTwipsPerPixel); }
 
@@ -29,8 +26,7 @@ Twips cellTwips(int index)
     const int place = index % 15;
     const int column = place < kRowsInFirstColumn ? 0 : 1;
     const int row = column == 0 ? place : place - kRowsInFirstColumn;
-    return {kCellLeft + kGroupStep * group + kColumnStep * column, kCellTop + kRowStep * row, kCellWidth,
-            kCellHeight};
+    return {kCellLeft + kGroupStep * group + kColumnStep * column, kCellTop + kRowStep * row, kCellWidth, kCellHeight};
 }
 
 } // namespace layout

@@ -27,7 +27,8 @@ constexpr int kPictureSide = 1080;
 
 constexpr Twips kClearBoard{120, 360, 1935, 720};
 constexpr Twips kGenerateNumber{2250, 360, 2400, 735};
-constexpr Twips kImageNumbersPicked[2] = {{4905, 90, kPictureSide, kPictureSide}, {5985, 90, kPictureSide, kPictureSide}};
+constexpr Twips kImageNumbersPicked[2] = {{4905, 90, kPictureSide, kPictureSide},
+                                          {5985, 90, kPictureSide, kPictureSide}};
 // Legend texts and the list heading size themselves to their text: only Left and Top hold.
 constexpr Twips kLabel1[3] = {{11040, 960, 2025, 360}, {8460, 180, 1515, 300}, {8460, 765, 1245, 300}};
 constexpr Twips kPlayedSample{10035, 45, 735, 600};
@@ -36,7 +37,7 @@ constexpr Twips kOrderNumber{10890, 1350, 2850, 6300};
 constexpr Twips kFrame1{135, 1350, 10680, 6495};
 // Letter headings inside Frame1, also sized to their text.
 constexpr Twips kHeadings[5] = {
-    {900, 135, 630, 1095}, {3105, 135, 300, 1095}, {4950, 180, 690, 1095},
+    {900, 135, 630, 1095},  {3105, 135, 300, 1095}, {4950, 180, 690, 1095},
     {7020, 135, 690, 1095}, {9135, 135, 690, 1095},
 };
 

@@ -18,10 +18,10 @@ QString format(int set, int place)
 {
     if (set < 0 || set >= kSets || place < 0 || place >= kPlaces)
         throw std::out_of_range("card code outside its set or place range");
-    const QString digits = QStringLiteral("%1%2").arg(set, kSetDigits, 10, QLatin1Char('0'))
+    const QString digits = QStringLiteral("%1%2")
+                               .arg(set, kSetDigits, 10, QLatin1Char('0'))
                                .arg(place, kPlaceDigits, 10, QLatin1Char('0'));
-    return digits.left(kSetDigits) + QLatin1Char('-') + digits.mid(kSetDigits)
-           + QChar(u'0' + damm::checkDigit(digits));
+    return digits.left(kSetDigits) + QLatin1Char('-') + digits.mid(kSetDigits) + QChar(u'0' + damm::checkDigit(digits));
 }
 
 Reading read(QStringView typed)

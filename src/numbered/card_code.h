@@ -10,9 +10,9 @@
 // dashes, dots or slashes anywhere are ignored when a code is read back.
 namespace card_code {
 
-constexpr int kSets = 10000;          // 0000..9999, half of them for each kind of card
-constexpr int kPlaces = 1000;         // 000..999
-constexpr int kDigits = 8;            // set, place and check digit
+constexpr int kSets = 10000;  // 0000..9999, half of them for each kind of card
+constexpr int kPlaces = 1000; // 000..999
+constexpr int kDigits = 8;    // set, place and check digit
 constexpr int kSetDigits = 4;
 constexpr int kPlaceDigits = 3;
 
@@ -23,19 +23,19 @@ QString format(int set, int place);
 
 enum class Status {
     Valid,
-    Empty,          // nothing but blanks and separators
-    BadCharacter,   // a character that is neither a digit nor a separator
-    WrongLength,    // not kDigits digits
-    CheckFails,     // eight digits whose check digit does not match: a digit is wrong or two swapped
+    Empty,        // nothing but blanks and separators
+    BadCharacter, // a character that is neither a digit nor a separator
+    WrongLength,  // not kDigits digits
+    CheckFails,   // eight digits whose check digit does not match: a digit is wrong or two swapped
 };
 
 struct Reading {
     Status status = Status::Empty;
-    QString code;         // when Valid: the code as printed
-    int set = -1;         // when Valid
-    int place = -1;       // when Valid
-    int digitCount = 0;   // digits typed, whatever the status
-    QChar badCharacter;   // when BadCharacter: the first one
+    QString code;       // when Valid: the code as printed
+    int set = -1;       // when Valid
+    int place = -1;     // when Valid
+    int digitCount = 0; // digits typed, whatever the status
+    QChar badCharacter; // when BadCharacter: the first one
 };
 
 // Reads what a person typed, forgiving blanks and separators but never a wrong check digit.

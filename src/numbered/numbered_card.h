@@ -10,7 +10,7 @@
 namespace numbered {
 
 constexpr int kSide = 5;
-constexpr int kCentre = 2;   // column N, row 3
+constexpr int kCentre = 2; // column N, row 3
 
 // A card's numbers as [column][row], columns B..O, rows top to bottom; 0 at a FREE centre.
 using Grid = std::array<std::array<qint16, kSide>, kSide>;

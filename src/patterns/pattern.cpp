@@ -82,10 +82,7 @@ Pattern Pattern::custom(CellMask cells)
     return Pattern(PatternKind::Custom, {cells});
 }
 
-QString Pattern::name() const
-{
-    return kind_ == PatternKind::Custom ? QStringLiteral("Custom") : menuText(kind_);
-}
+QString Pattern::name() const { return kind_ == PatternKind::Custom ? QStringLiteral("Custom") : menuText(kind_); }
 
 QString Pattern::menuText(PatternKind kind)
 {

@@ -32,8 +32,8 @@ bool AudioOutput::open(int sampleRate)
         const uint32_t buffer = uint32_t(sampleRate * int(sizeof(qint16)) * kBufferMs / 1000);
         const pulse::BufferAttr attributes{pulse::kDefault, buffer, pulse::kDefault, pulse::kDefault, pulse::kDefault};
         int error = 0;
-        stream_ = pulse_->simpleNew(nullptr, kApplicationName, pulse::kStreamPlayback, nullptr, kStreamName,
-                                    &spec, nullptr, &attributes, &error);
+        stream_ = pulse_->simpleNew(nullptr, kApplicationName, pulse::kStreamPlayback, nullptr, kStreamName, &spec,
+                                    nullptr, &attributes, &error);
         if (stream_)
             return true;
     }

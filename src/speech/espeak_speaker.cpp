@@ -82,7 +82,8 @@ void EspeakSpeaker::startThread()
         return;
     started_ = true;
     channel_->ended = [this](quint64 generation) {
-        QMetaObject::invokeMethod(this, [this, generation] { phraseEnded(generation); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, generation] { phraseEnded(generation); }, Qt::QueuedConnection);
     };
     std::thread(runSpeechThread, channel_, names_).detach();
 }

@@ -34,25 +34,20 @@ void quietenAlsa()
 bool loadEngine(const LibraryNames &names, EngineApi &api)
 {
     QLibrary library(names.engine, names.engineVersion);
-    return library.load()
-        && resolve(library, api.initialize, "espeak_Initialize")
-        && resolve(library, api.setSynthCallback, "espeak_SetSynthCallback")
-        && resolve(library, api.setVoiceByName, "espeak_SetVoiceByName")
-        && resolve(library, api.setParameter, "espeak_SetParameter")
-        && resolve(library, api.synth, "espeak_Synth");
+    return library.load() && resolve(library, api.initialize, "espeak_Initialize")
+           && resolve(library, api.setSynthCallback, "espeak_SetSynthCallback")
+           && resolve(library, api.setVoiceByName, "espeak_SetVoiceByName")
+           && resolve(library, api.setParameter, "espeak_SetParameter") && resolve(library, api.synth, "espeak_Synth");
 }
 
 bool loadAudio(const LibraryNames &names, AudioApi &api)
 {
     QLibrary library(names.audio, names.audioVersion);
-    const bool complete = library.load()
-        && resolve(library, api.create, "create_audio_device_object")
-        && resolve(library, api.open, "audio_object_open")
-        && resolve(library, api.close, "audio_object_close")
-        && resolve(library, api.destroy, "audio_object_destroy")
-        && resolve(library, api.write, "audio_object_write")
-        && resolve(library, api.drain, "audio_object_drain")
-        && resolve(library, api.flush, "audio_object_flush");
+    const bool complete =
+        library.load() && resolve(library, api.create, "create_audio_device_object")
+        && resolve(library, api.open, "audio_object_open") && resolve(library, api.close, "audio_object_close")
+        && resolve(library, api.destroy, "audio_object_destroy") && resolve(library, api.write, "audio_object_write")
+        && resolve(library, api.drain, "audio_object_drain") && resolve(library, api.flush, "audio_object_flush");
     if (complete)
         quietenAlsa();
     return complete;
@@ -61,12 +56,9 @@ bool loadAudio(const LibraryNames &names, AudioApi &api)
 bool loadPulse(const LibraryNames &names, PulseApi &api)
 {
     QLibrary library(names.pulse, names.pulseVersion);
-    return library.load()
-        && resolve(library, api.simpleNew, "pa_simple_new")
-        && resolve(library, api.free, "pa_simple_free")
-        && resolve(library, api.write, "pa_simple_write")
-        && resolve(library, api.drain, "pa_simple_drain")
-        && resolve(library, api.flush, "pa_simple_flush");
+    return library.load() && resolve(library, api.simpleNew, "pa_simple_new")
+           && resolve(library, api.free, "pa_simple_free") && resolve(library, api.write, "pa_simple_write")
+           && resolve(library, api.drain, "pa_simple_drain") && resolve(library, api.flush, "pa_simple_flush");
 }
 
 } // namespace speech

@@ -34,8 +34,8 @@ struct BufferAttr {
     uint32_t fragsize;
 };
 struct Simple;
-constexpr int kSampleS16LE = 3;     // PA_SAMPLE_S16LE
-constexpr int kStreamPlayback = 1;  // PA_STREAM_PLAYBACK
+constexpr int kSampleS16LE = 3;    // PA_SAMPLE_S16LE
+constexpr int kStreamPlayback = 1; // PA_STREAM_PLAYBACK
 constexpr uint32_t kDefault = uint32_t(-1);
 } // namespace pulse
 

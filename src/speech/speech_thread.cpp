@@ -13,8 +13,7 @@ class SpeechThread {
 public:
     SpeechThread(const std::shared_ptr<SpeechChannel> &channel, const LibraryNames &names)
         : channel_(channel), names_(names)
-    {
-    }
+    {}
 
     void run()
     {

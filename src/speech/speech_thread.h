@@ -21,9 +21,9 @@ struct SpeechChannel {
     // Bumped by every say() and stop(); a phrase whose number is no longer current is cut off.
     std::atomic<quint64> generation{0};
     std::atomic<bool> quit{false};
-    QString phrase;           // empty for stop()
+    QString phrase; // empty for stop()
     Rate rate = Rate::Normal;
-    bool checked = false;     // the engine and the output were tried
+    bool checked = false; // the engine and the output were tried
     QString unavailableReason;
     bool exited = false;
     // Told, on the speech thread, that the phrase of this number ended; null once the speaker is gone.

@@ -16,7 +16,7 @@ constexpr int kSlowWordsPerMinute = 130;
 constexpr int kPieceMs = 20;
 
 std::mutex engineLock;
-int engineSampleRate = 0;   // 0 until the engine started; -1 when it could not
+int engineSampleRate = 0; // 0 until the engine started; -1 when it could not
 
 struct Synthesis {
     std::vector<qint16> samples;

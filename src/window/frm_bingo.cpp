@@ -10,11 +10,11 @@
 #include "cards/card_sheet.h"
 #include "checking/numbered_cards_dialog.h"
 #include "design/fonts.h"
-#include "game/audience_control.h"
-#include "game/game_menu.h"
 #include "design/layout.h"
 #include "design/own_colours.h"
 #include "design/png_reader.h"
+#include "game/audience_control.h"
+#include "game/game_menu.h"
 #include "popup/splash_message.h"
 
 #include <QCloseEvent>
@@ -86,8 +86,8 @@ void frmBingo::buildButtons()
     cmdClearBoard_ = makeButton(client_, QStringLiteral("Clear Board"), layout::kClearBoard, fonts::clearBoard(),
                                 QColor(255, 255, 192));
     cmdClearBoard_->setObjectName(QStringLiteral("cmdClearBoard"));
-    cmdGenerateNumber_ = makeButton(client_, QStringLiteral("Get Number"), layout::kGenerateNumber,
-                                    fonts::getNumber(), QColor(128, 255, 128));
+    cmdGenerateNumber_ = makeButton(client_, QStringLiteral("Get Number"), layout::kGenerateNumber, fonts::getNumber(),
+                                    QColor(128, 255, 128));
     cmdGenerateNumber_->setObjectName(QStringLiteral("cmdGenerateNumber"));
     connect(cmdClearBoard_, &QPushButton::clicked, this, &frmBingo::cmdClearBoard_Click);
     connect(cmdGenerateNumber_, &QPushButton::clicked, this, &frmBingo::cmdGenerateNumber_Click);
@@ -128,8 +128,8 @@ void frmBingo::buildCallLog()
     lstOrderNumber_->setUniformItemSizes(true);
     lstOrderNumber_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstOrderNumber_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    lstOrderNumber_->setGridSize(QSize(lstOrderNumber_->contentsRect().width() / 3,
-                                       QFontMetrics(lstOrderNumber_->font()).height()));
+    lstOrderNumber_->setGridSize(
+        QSize(lstOrderNumber_->contentsRect().width() / 3, QFontMetrics(lstOrderNumber_->font()).height()));
 }
 
 void frmBingo::buildBoard()

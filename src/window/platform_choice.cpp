@@ -11,8 +11,8 @@ void choosePlatform()
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY"))
         return;
     // Qt goes native on either sign of a Wayland session; XDG_SESSION_TYPE alone makes it try "wayland-0".
-    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-                         || qgetenv("XDG_SESSION_TYPE") == QByteArrayLiteral("wayland");
+    const bool wayland =
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == QByteArrayLiteral("wayland");
     if (wayland)
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
 }

@@ -16,10 +16,7 @@ const QString kFailed = QStringLiteral("Printing Failed - Cards Not Printed");
 const QString kNoPrinter = QStringLiteral("No Printer Found - Cards Not Printed");
 const QString kFooter = QStringLiteral("Printed with Bingo Caller");
 
-QString popupText()
-{
-    return modSplashMessage::Popup() ? modSplashMessage::Popup()->Label1()->text() : QString();
-}
+QString popupText() { return modSplashMessage::Popup() ? modSplashMessage::Popup()->Label1()->text() : QString(); }
 
 QString pointerIsNotOneArrow()
 {

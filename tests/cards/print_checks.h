@@ -25,8 +25,8 @@ void startGame(frmBingo &window, ScriptedRandom &random);
 
 } // namespace print_checks
 
-#define CHECK_ONE_ARROW()                                                                                      \
-    do {                                                                                                       \
-        const QString why = print_checks::pointerIsNotOneArrow();                                              \
-        QVERIFY2(why.isEmpty(), qPrintable(why));                                                              \
+#define CHECK_ONE_ARROW()                                                                                              \
+    do {                                                                                                               \
+        const QString why = print_checks::pointerIsNotOneArrow();                                                      \
+        QVERIFY2(why.isEmpty(), qPrintable(why));                                                                      \
     } while (false)

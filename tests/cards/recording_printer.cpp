@@ -2,7 +2,7 @@
 
 char *toString(const PrinterOp &op)
 {
-    static const char *const kNames[] = {"draw picture", "set X", "set Y", "set font size", "print line",
+    static const char *const kNames[] = {"draw picture",     "set X",    "set Y",       "set font size", "print line",
                                          "print empty line", "new page", "end document"};
     QString text = QString::fromLatin1(kNames[op.kind]);
     if (op.kind == PrinterOp::DrawPicture)
@@ -14,7 +14,8 @@ char *toString(const PrinterOp &op)
                     .arg(op.place.height());
     else if (op.kind == PrinterOp::PrintLine)
         text += QStringLiteral(" \"%1\"").arg(op.text);
-    else if (op.kind == PrinterOp::SetCurrentX || op.kind == PrinterOp::SetCurrentY || op.kind == PrinterOp::SetFontSize)
+    else if (op.kind == PrinterOp::SetCurrentX || op.kind == PrinterOp::SetCurrentY
+             || op.kind == PrinterOp::SetFontSize)
         text += QStringLiteral(" %1").arg(op.value);
     return qstrdup(text.toUtf8().constData());
 }

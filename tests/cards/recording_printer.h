@@ -13,9 +13,9 @@ struct PrinterOp {
     enum Kind { DrawPicture, SetCurrentX, SetCurrentY, SetFontSize, PrintLine, PrintEmptyLine, NewPage, EndDocument };
     Kind kind = EndDocument;
     qint16 picture = -1;
-    QRectF place;        // DrawPicture
-    float value = 0;     // SetCurrentX, SetCurrentY, SetFontSize
-    QString text;        // PrintLine
+    QRectF place;    // DrawPicture
+    float value = 0; // SetCurrentX, SetCurrentY, SetFontSize
+    QString text;    // PrintLine
 
     static PrinterOp draw(qint16 index, const QRectF &place)
     {
@@ -40,8 +40,8 @@ char *toString(const PrinterOp &op);
 
 // Shared by a test and every printer its factory makes.
 struct PrintRecord {
-    QList<PrinterOp> ops;   // operations the printers carried out
-    int failAt = -1;        // index of the operation that fails; -1: none does
+    QList<PrinterOp> ops; // operations the printers carried out
+    int failAt = -1;      // index of the operation that fails; -1: none does
     int printersMade = 0;
     int printersDestroyed = 0;
 };

@@ -7,7 +7,6 @@
 #include <QThread>
 
 #include <csignal>
-
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -62,18 +61,33 @@ QByteArray ppd(const PrivateCups::Paper &paper)
            "*cupsFilter2: \"application/pdf application/pdf 0 -\"\n"
            "*OpenUI *PageSize/Media Size: PickOne\n"
            "*OrderDependency: 10 AnySetup *PageSize\n"
-           "*DefaultPageSize: " + name + "\n"
-           "*PageSize " + name + ": " + setSize + "\n"
-           "*CloseUI: *PageSize\n"
-           "*OpenUI *PageRegion: PickOne\n"
-           "*OrderDependency: 10 AnySetup *PageRegion\n"
-           "*DefaultPageRegion: " + name + "\n"
-           "*PageRegion " + name + ": " + setSize + "\n"
-           "*CloseUI: *PageRegion\n"
-           "*DefaultImageableArea: " + name + "\n"
-           "*ImageableArea " + name + ": \"" + area + "\"\n"
-           "*DefaultPaperDimension: " + name + "\n"
-           "*PaperDimension " + name + ": \"" + size + "\"\n";
+           "*DefaultPageSize: "
+           + name
+           + "\n"
+             "*PageSize "
+           + name + ": " + setSize
+           + "\n"
+             "*CloseUI: *PageSize\n"
+             "*OpenUI *PageRegion: PickOne\n"
+             "*OrderDependency: 10 AnySetup *PageRegion\n"
+             "*DefaultPageRegion: "
+           + name
+           + "\n"
+             "*PageRegion "
+           + name + ": " + setSize
+           + "\n"
+             "*CloseUI: *PageRegion\n"
+             "*DefaultImageableArea: "
+           + name
+           + "\n"
+             "*ImageableArea "
+           + name + ": \"" + area
+           + "\"\n"
+             "*DefaultPaperDimension: "
+           + name
+           + "\n"
+             "*PaperDimension "
+           + name + ": \"" + size + "\"\n";
 }
 
 } // namespace
@@ -108,29 +122,46 @@ bool PrivateCups::start()
     }
     // Run as root, cupsd hands some work to the user lp: it must be able to reach the folders.
     QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                           | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-                                           | QFileDevice::ReadOther | QFileDevice::ExeOther);
+                                           | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                           | QFileDevice::ExeOther);
     for (const char *sub : {"client", "spool", "cache", "state", "log", "tmp"})
         QDir(dir_.path()).mkpath(QString::fromLatin1(sub));
 
     const QByteArray root = dir_.path().toLocal8Bit();
-    const QByteArray cupsdConf = "Listen " + socketPath().toLocal8Bit() + "\n"
-                                 "LogLevel debug\n"
-                                 "Browsing No\n"
-                                 "WebInterface No\n"
-                                 "DefaultAuthType None\n"
-                                 "PreserveJobFiles Yes\n"
-                                 "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                                 "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
-    const QByteArray filesConf = "ServerRoot " + root + "\n"
-                                 "RequestRoot " + root + "/spool\n"
-                                 "CacheDir " + root + "/cache\n"
-                                 "StateDir " + root + "/state\n"
-                                 "TempDir " + root + "/tmp\n"
-                                 "ErrorLog " + root + "/log/error_log\n"
-                                 "AccessLog " + root + "/log/access_log\n"
-                                 "PageLog " + root + "/log/page_log\n"
-                                 "Printcap " + root + "/printcap\n";
+    const QByteArray cupsdConf = "Listen " + socketPath().toLocal8Bit()
+                                 + "\n"
+                                   "LogLevel debug\n"
+                                   "Browsing No\n"
+                                   "WebInterface No\n"
+                                   "DefaultAuthType None\n"
+                                   "PreserveJobFiles Yes\n"
+                                   "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                                   "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
+    const QByteArray filesConf = "ServerRoot " + root
+                                 + "\n"
+                                   "RequestRoot "
+                                 + root
+                                 + "/spool\n"
+                                   "CacheDir "
+                                 + root
+                                 + "/cache\n"
+                                   "StateDir "
+                                 + root
+                                 + "/state\n"
+                                   "TempDir "
+                                 + root
+                                 + "/tmp\n"
+                                   "ErrorLog "
+                                 + root
+                                 + "/log/error_log\n"
+                                   "AccessLog "
+                                 + root
+                                 + "/log/access_log\n"
+                                   "PageLog "
+                                 + root
+                                 + "/log/page_log\n"
+                                   "Printcap "
+                                 + root + "/printcap\n";
     if (!writeFile(path(QStringLiteral("cupsd.conf")), cupsdConf)
         || !writeFile(path(QStringLiteral("cups-files.conf")), filesConf)) {
         diagnostics_ = QStringLiteral("cannot write the scheduler's configuration");
@@ -212,8 +243,8 @@ bool PrivateCups::run(const QString &name, const QStringList &arguments)
         return false;
     }
     process.start(program, QStringList{QStringLiteral("-h"), socketPath()} + arguments);
-    const bool ok = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
-                    && process.exitCode() == 0;
+    const bool ok =
+        process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     diagnostics_ = name + QStringLiteral(": ") + QString::fromLocal8Bit(process.readAll());
     return ok;
 }

@@ -14,7 +14,7 @@ class PrivateCups {
 public:
     // A paper and its printable area, in points: the paper's size and its margins.
     struct Paper {
-        QString name;   // the PPD's name for the size
+        QString name; // the PPD's name for the size
         double width;
         double height;
         double left;

@@ -12,8 +12,7 @@ bool runTool(const QString &program, const QStringList &arguments, QByteArray *o
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0) {
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         *error = program + QStringLiteral(" failed: ") + process.errorString() + QLatin1Char(' ')
                  + QString::fromLocal8Bit(process.readAllStandardError());
         return false;
@@ -60,10 +59,9 @@ SpooledPdf readSpooledPdf(const QString &path)
                     .match(infoText)
                     .captured(1)
                     .toInt();
-    const QRegularExpressionMatch size =
-        QRegularExpression(QStringLiteral("^Page size:\\s+([\\d.]+) x ([\\d.]+) pts"),
-                           QRegularExpression::MultilineOption)
-            .match(infoText);
+    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("^Page size:\\s+([\\d.]+) x ([\\d.]+) pts"),
+                                                            QRegularExpression::MultilineOption)
+                                             .match(infoText);
     pdf.paper = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
 
     QList<int> objects;

@@ -9,7 +9,7 @@
 struct SpooledPdf {
     struct Picture {
         QRectF place;
-        int object = 0;   // the PDF object holding the picture's data
+        int object = 0; // the PDF object holding the picture's data
     };
     struct Text {
         QString text;
@@ -19,17 +19,17 @@ struct SpooledPdf {
 
     int pages = 0;
     QSizeF paper;
-    QList<Picture> pictures;   // in the order they are drawn
+    QList<Picture> pictures; // in the order they are drawn
     QList<Text> texts;
-    QString error;             // empty when the document could be read
+    QString error; // empty when the document could be read
 };
 
 SpooledPdf readSpooledPdf(const QString &path);
 
 // One drawing of a picture anywhere in the document, in drawing order.
 struct SpooledDrawing {
-    int page = 0;     // from 1
-    int object = 0;   // the PDF object holding the picture's data
+    int page = 0;   // from 1
+    int object = 0; // the PDF object holding the picture's data
 };
 // Every drawing of a picture in the document (pdfimages -list); empty, with `error` set, when it
 // cannot be read.

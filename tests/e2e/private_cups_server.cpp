@@ -15,8 +15,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     PrivateCups cups;
-    if (!cups.start() || !cups.addHoldingQueue(QStringLiteral("cards"))
-        || !cups.setDefault(QStringLiteral("cards"))) {
+    if (!cups.start() || !cups.addHoldingQueue(QStringLiteral("cards")) || !cups.setDefault(QStringLiteral("cards"))) {
         std::fprintf(stderr, "private CUPS scheduler: %s\n", qPrintable(cups.diagnostics()));
         return 1;
     }

@@ -55,11 +55,12 @@ void PrivateSoundServer::useFromThisProcess() const
 bool PrivateSoundServer::start()
 {
     // -n: none of the machine's default.pa, so no card, network or D-Bus modules.
-    server_.start(QStringLiteral("pulseaudio"),
-                  {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                   QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-target=stderr"),
-                   QStringLiteral("--load=module-null-sink sink_name=%1 rate=%2 channels=1").arg(kSink).arg(kSampleRate),
-                   QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=%1").arg(socketPath())});
+    server_.start(
+        QStringLiteral("pulseaudio"),
+        {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+         QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-target=stderr"),
+         QStringLiteral("--load=module-null-sink sink_name=%1 rate=%2 channels=1").arg(kSink).arg(kSampleRate),
+         QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=%1").arg(socketPath())});
     if (!server_.waitForStarted(10000) || !waitUntilAnswering()) {
         diagnostics_ = QStringLiteral("pulseaudio did not start: ") + QString::fromLocal8Bit(server_.readAll());
         return false;
@@ -115,7 +116,8 @@ bool PrivateSoundServer::startHelper(QProcess &process, const QStringList &argum
     }
     // Both connect within milliseconds; one that quits at once could not.
     if (process.waitForFinished(200)) {
-        diagnostics_ = process.program() + QStringLiteral(" quit: ") + QString::fromLocal8Bit(process.readAllStandardError());
+        diagnostics_ =
+            process.program() + QStringLiteral(" quit: ") + QString::fromLocal8Bit(process.readAllStandardError());
         return false;
     }
     return true;

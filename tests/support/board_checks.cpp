@@ -12,8 +12,7 @@ namespace board_checks {
 
 Game::Game(const frmBingo &window)
     : log(window.board().callLog()), number(window.board().lblNumberPickedText()),
-      letter(window.board().lblLetterPickedText()),
-      letterPicture(window.ImageNumbersPicked(0)->picture().cacheKey()),
+      letter(window.board().lblLetterPickedText()), letterPicture(window.ImageNumbersPicked(0)->picture().cacheKey()),
       numberPicture(window.ImageNumbersPicked(1)->picture().cacheKey())
 {
     for (int i = 0; i < board::kCellCount; ++i)

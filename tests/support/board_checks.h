@@ -35,8 +35,8 @@ QString invariantBroken(const frmBingo &window);
 
 } // namespace board_checks
 
-#define CHECK_BOARD_INVARIANT(window)                                                                          \
-    do {                                                                                                       \
-        const QString broken = board_checks::invariantBroken(window);                                          \
-        QVERIFY2(broken.isEmpty(), qPrintable(broken));                                                        \
+#define CHECK_BOARD_INVARIANT(window)                                                                                  \
+    do {                                                                                                               \
+        const QString broken = board_checks::invariantBroken(window);                                                  \
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));                                                                \
     } while (false)

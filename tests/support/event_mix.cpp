@@ -42,7 +42,7 @@ constexpr Qt::KeyboardModifier kModifiers[] = {Qt::ShiftModifier, Qt::ControlMod
                                                Qt::MetaModifier, Qt::KeypadModifier};
 // Operations of one complete sheet: 120 pictures, the footer's five, the end of the document.
 constexpr int kSheetOperations = 126;
-constexpr qint64 kLongestTick = 20000;   // ms
+constexpr qint64 kLongestTick = 20000; // ms
 
 } // namespace
 
@@ -229,8 +229,9 @@ QString EventMix::keys()
     for (unsigned count = 1 + mix_() % 4; count > 0; --count) {
         const Qt::Key key = kKeys[mix_() % std::size(kKeys)];
         QWidget *focus = QApplication::focusWidget();
-        lastEvent_ += QStringLiteral(" %1 on %2").arg(QKeySequence(key).toString(),
-                                                      focus ? focus->objectName() : QStringLiteral("the window"));
+        lastEvent_ +=
+            QStringLiteral(" %1 on %2")
+                .arg(QKeySequence(key).toString(), focus ? focus->objectName() : QStringLiteral("the window"));
         QTest::keyClick(focus ? focus : &window_, key);
     }
     return {};
@@ -309,8 +310,8 @@ QString EventMix::displayBroken() const
     const QImage letterPicture = window_.ImageNumbersPicked(0)->picture();
     const QImage numberPicture = window_.ImageNumbersPicked(1)->picture();
     if (log.isEmpty()) {
-        if (!board.lblNumberPickedText().isEmpty() || !board.lblLetterPickedText().isEmpty()
-            || !letterPicture.isNull() || !numberPicture.isNull())
+        if (!board.lblNumberPickedText().isEmpty() || !board.lblLetterPickedText().isEmpty() || !letterPicture.isNull()
+            || !numberPicture.isNull())
             return QStringLiteral("no call is out but the display shows '%1'").arg(board.lblNumberPickedText());
         return {};
     }
@@ -435,8 +436,8 @@ QString EventMix::pause()
     const bool running = control.isRunning();
     const bool paused = running && control.caller()->isPaused();
     const QString state = !running ? QStringLiteral("off") : paused ? QStringLiteral("paused") : QStringLiteral("on");
-    lastEvent_ = QStringLiteral("%1 with calling %2")
-                     .arg(byKey ? QStringLiteral("P") : QStringLiteral("the Pause item"), state);
+    lastEvent_ =
+        QStringLiteral("%1 with calling %2").arg(byKey ? QStringLiteral("P") : QStringLiteral("the Pause item"), state);
     const int before = presses_;
     if (byKey)
         game_driver::key(window_, Qt::Key_P);

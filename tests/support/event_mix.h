@@ -3,10 +3,9 @@
 #include "support/scripted_random.h"
 
 #include <QMetaObject>
-#include <QStringList>
-
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -24,14 +23,21 @@ class frmBingo;
 class EventMix {
 public:
     enum Kind {
-        GetNumber, PressCell, ClearBoard, Key, PressPopup, PrintToRecorder, PrintToFailing, PrintToNone,
-        Withdraw,          // Ctrl+Z or the menu item, the question answered Yes or No
-        AudienceDisplay,   // opened or closed by F11, the menu item or Esc
-        Tick,              // the clock moves on, up to 20 s
-        Pause,             // P or the menu item
-        AutoCall,          // "Call Automatically" switched, or another interval chosen
-        Speech,            // "Speak Calls" switched
-        FinishSpeaking,    // the phrase being said comes to its end
+        GetNumber,
+        PressCell,
+        ClearBoard,
+        Key,
+        PressPopup,
+        PrintToRecorder,
+        PrintToFailing,
+        PrintToNone,
+        Withdraw,        // Ctrl+Z or the menu item, the question answered Yes or No
+        AudienceDisplay, // opened or closed by F11, the menu item or Esc
+        Tick,            // the clock moves on, up to 20 s
+        Pause,           // P or the menu item
+        AutoCall,        // "Call Automatically" switched, or another interval chosen
+        Speech,          // "Speak Calls" switched
+        FinishSpeaking,  // the phrase being said comes to its end
     };
     static constexpr int kKinds = FinishSpeaking + 1;
     // How often each kind of event comes up, relative to the others.
@@ -95,8 +101,8 @@ private:
     int getNumbersWhenFull_ = 0;
     int withdrawals_ = 0;
     int automaticCalls_ = 0;
-    int presses_ = 0;   // of Get Number, however made
-    FakeClock *clock_;   // owned by the window, which keeps using it
+    int presses_ = 0;  // of Get Number, however made
+    FakeClock *clock_; // owned by the window, which keeps using it
     RecordingSpeaker *speaker_ = nullptr;
     // What must have been said: every call and withdrawal while speech was on.
     QStringList toSay_;
