@@ -73,7 +73,7 @@ qint16 pictureAt(const NumberedCard &card, int place)
     return card.numbers[(place - 5) / 5][(place - 5) % 5];
 }
 
-// A page of numbered cards as it must come out: the sheet's pictures at the design's places,
+// A page of numbered cards as it must come out: the sheet's pictures at their places,
 // each card's code above its header row, the footer, without the page's end.
 QList<PrinterOp> expectedPage(const QList<NumberedCard> &cards)
 {

@@ -298,7 +298,7 @@ void TestLayout::buttonFaces()
 
 void TestLayout::menus()
 {
-    // The design's menus first and as designed; the program's own additions come after them.
+    // Exit and Print Bingo Cards first and as they always were; the program's additions come after them.
     const QList<QAction *> bar = window->menuBar()->actions();
     QCOMPARE(bar.size(), 3);
     QCOMPARE(bar[0], window->mnuClose());

@@ -18,7 +18,7 @@ bool printCode(Printer &printer, const sheet::Point &origin, const QString &code
 }
 
 // The cards first, then their codes in their own size; the printer's own size is set back
-// before the footer, so its empty line is the same height on every page as on the design's sheet.
+// before the footer, so its empty line is the same height on every page as on the sheet of four random cards.
 bool printPage(Printer &printer, const numbered::NumberedCard *cards, int count)
 {
     for (int i = 0; i < count; ++i) {

@@ -5,7 +5,7 @@
 // The faces the window is designed in, and the Debian faces that stand in for them.
 namespace fonts {
 
-// Maps the designed faces to Debian's Liberation faces; once, before any text is laid out.
+// Maps the faces the window names to Debian's Liberation faces; once, before any text is laid out.
 void substituteFaces();
 
 QFont font(const char *family, qreal pointSize, bool bold = false);

@@ -16,10 +16,10 @@ namespace audience {
 struct AudienceState;
 }
 
-// The "Game" menu after the design's two: the audience display, withdrawing the last call, the
-// winning pattern, checking a claimed card, speaking the calls and calling automatically.
-// Nothing behind it is built before the caller first asks for it, and none of it changes what
-// the design's controls do.
+// The "Game" menu after "Exit" and "Print Bingo Cards": the audience display, withdrawing the last
+// call, the winning pattern, checking a claimed card, speaking the calls and calling automatically.
+// Nothing behind it is built before the caller first asks for it, and none of it changes what the
+// window's own controls do.
 class GameMenu final : public QObject {
     Q_OBJECT
 public:

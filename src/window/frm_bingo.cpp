@@ -179,7 +179,7 @@ void frmBingo::buildMenus()
     connect(mnuClose_, &QAction::triggered, this, &frmBingo::mnuClose_Click);
     connect(mnuWithFreeSpace_, &QAction::triggered, this, &frmBingo::mnuWithFreeSpace_Click);
     connect(mnuNoFreeSpace_, &QAction::triggered, this, &frmBingo::mnuNoFreeSpace_Click);
-    // Beyond the design's two commands, which it leaves as they are.
+    // After the two commands of four random cards, which stay as they are.
     mnuNumberedCards_ = mnuPrintCards_->addAction(QStringLiteral("Numbered Cards\u2026"));
     mnuNumberedCards_->setObjectName(QStringLiteral("mnuNumberedCards"));
     connect(mnuNumberedCards_, &QAction::triggered, this, &frmBingo::mnuNumberedCards_Click);

@@ -51,7 +51,7 @@ class BingoWindow:
         geometry = x.geometry(self.window)
         if geometry.width != CLIENT_WIDTH:
             raise AssertionError(f"the main window is {geometry}, not {CLIENT_WIDTH} px wide")
-        # Without a window manager the window is all client: the menu bar, then the design's client area.
+        # Without a window manager the window is all client: the menu bar, then the client area.
         self.menu_bar = geometry.height - CLIENT_HEIGHT
 
     def at(self, left, top):

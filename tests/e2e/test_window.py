@@ -24,8 +24,8 @@ class BingoWindowTest(unittest.TestCase):
     def setUp(self):
         program = self.x.start_program([PROGRAM])
         self.addCleanup(program.stop)
-        # The window is the design's client area wide (or BingoWindow fails); without a window manager it is all
-        # client: the menu bar, then the design's client area.
+        # The window is its client area wide (or BingoWindow fails); without a window manager it is all
+        # client: the menu bar, then the client area.
         self.main = BingoWindow(self.x, program)
         self.assertTrue(15 <= self.main.menu_bar <= 40, f"menu bar {self.main.menu_bar} px high")
 

@@ -13,7 +13,7 @@ CELL = (735, 600)
 PLAYED_SAMPLE = (10035, 45)  # lblNumber(75)
 UNPLAYED_SAMPLE = (10035, 675)  # lblNumber(76)
 ORDER_NUMBER = (10890, 1350, 2850, 6300)  # the call log
-# Texts on the window's face, sized to their text from these corners; the sizes are the design's.
+# Texts on the window's face, sized to their text from these corners; the sizes are the labels' own.
 ORDER_OF_PICKED = (11040, 960, 2025, 360)
 BEEN_PLAYED = (8460, 180, 1515, 300)
 UN_PLAYED = (8460, 765, 1245, 300)
