@@ -177,7 +177,7 @@ def main():
     lines = [line.split() for line in result.stdout.splitlines() if line.strip()]
     first = values(lines, "speech_first_call_to_sound_ms")[0]
     later = values(lines, "speech_later_call_to_sound_ms_median")[0]
-    rows.append(("Call to the first audio sample, first call (speech loaded)", f"{first:.0f} ms", "150 ms",
+    rows.append(("Call to the first audio sample, first call, loading espeak-ng", f"{first:.0f} ms", "150 ms",
                  first / 150, "reported"))
     rows.append(("Call to the first audio sample, later calls (median)", f"{later:.0f} ms", "150 ms", later / 150,
                  "< 1x"))
