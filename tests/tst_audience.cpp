@@ -8,7 +8,6 @@
 #include "design/application.h"
 #include "support/paint_checks.h"
 
-#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
@@ -18,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <time.h>
 
 using audience::AudienceScene;
 using audience::AudienceState;
@@ -152,13 +150,6 @@ bool sameUpToGlyphEdges(const QImage &a, const QImage &b)
     return true;
 }
 
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
 QScreen *screenNamed(const QString &name)
 {
     for (QScreen *screen : QGuiApplication::screens()) {
@@ -193,8 +184,8 @@ private slots:
     void screenItemNames();
     void neverTakesTheKeyboard();
     void escapeAndCloseButtonClose();
-    void repaintTime_data();
-    void repaintTime();
+    void wholeGameRepaintedInPlace_data();
+    void wholeGameRepaintedInPlace();
     void saveGrabs();
 
 private:
@@ -706,51 +697,30 @@ void TestAudience::escapeAndCloseButtonClose()
     QCOMPARE(closed.count(), 2);
 }
 
-void TestAudience::repaintTime_data()
+void TestAudience::wholeGameRepaintedInPlace_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::newRow("1920x1080") << "HDMI-1";
     QTest::newRow("3840x2160") << "DP-1";
 }
 
-void TestAudience::repaintTime()
+void TestAudience::wholeGameRepaintedInPlace()
 {
+    // A game of 75 calls and Clear Board after it, each change painted as it comes (only the parts that
+    // changed), on a large and a 4K screen: no state leaves pixels behind. Its speed is the benchmark's.
     QFETCH(QString, screen);
     AudienceDisplay &shown = openedOn(screen);
     painted(shown);
-    // From a new state handed over to the window's pixels painted, in this thread's CPU time (the machine
-    // is shared) and on the clock: each call of a game, then Clear Board after it.
-    QList<double> cpu;
-    QList<double> wall;
     AudienceState state;
-    const auto measure = [&](const AudienceState &next) {
-        const double cpuStart = threadCpuMs();
-        QElapsedTimer timer;
-        timer.start();
-        shown.setState(next);
-        QCoreApplication::sendPostedEvents(&shown, QEvent::UpdateRequest);
-        wall.append(timer.nsecsElapsed() / 1e6);
-        cpu.append(threadCpuMs() - cpuStart);
-    };
     for (qint16 n : fullGame().calls) {
         state.calls.append(n);
-        measure(state);
+        shown.setState(state);
+        QCoreApplication::sendPostedEvents(&shown, QEvent::UpdateRequest);
     }
-    QVERIFY(sameUpToGlyphEdges(painted(shown), paintedWhole(shown)));
-    measure(AudienceState{});
-    const double clearCpu = cpu.takeLast();
-    const double clearWall = wall.takeLast();
-    std::sort(cpu.begin(), cpu.end());
-    std::sort(wall.begin(), wall.end());
-    const double median = cpu[cpu.size() / 2];
-    qInfo("%s: a call repainted in %.2f ms of CPU (median of 75; slowest %.2f), %.2f ms on the clock; "
-          "Clear Board after the game %.2f ms of CPU, %.2f ms on the clock",
-          qPrintable(QTest::currentDataTag()), median, cpu.back(), wall[wall.size() / 2], clearCpu, clearWall);
-#ifndef BINGO_SANITIZE_BUILD
-    // Within one frame at 60 Hz; the sanitizer build only reports.
-    QVERIFY2(median < 16.0, qPrintable(QString::number(median)));
-    QVERIFY2(clearCpu < 16.0, qPrintable(QString::number(clearCpu)));
-#endif
+    QVERIFY2(sameUpToGlyphEdges(painted(shown), paintedWhole(shown)), "75 calls left pixels behind");
+    shown.setState(AudienceState{});
+    QCoreApplication::sendPostedEvents(&shown, QEvent::UpdateRequest);
+    QVERIFY2(sameUpToGlyphEdges(painted(shown), paintedWhole(shown)), "Clear Board left pixels behind");
 }
 
 void TestAudience::saveGrabs()
