@@ -232,7 +232,8 @@ class NullSinkTest(unittest.TestCase):
         length = (loud[-1] - loud[0]) / RATE
         print(f"B 12 shown after {shown:.2f} s, heard from {loud[0] / RATE:.2f} s for {length:.2f} s",
               file=sys.stderr)
-        self.assertLess(shown, 1.0)
+        # Shown at once: a window that waited for the voice would change only once the phrase had ended.
+        self.assertLess(shown, loud[-1] / RATE, "the number was shown only after it had been said")
         self.assertTrue(0.5 <= length <= 2.0, f"the call lasted {length:.2f} s")
 
         # Still switched on and speaking: the item is drawn enabled.
