@@ -28,11 +28,11 @@ bool AudioOutput::open(int sampleRate)
     close();
     sampleRate_ = sampleRate;
     if (pulse_) {
-        const pulse::SampleSpec spec{pulse::kSampleS16LE, uint32_t(sampleRate), 1};
+        const pulse::SampleFormat format{pulse::kSampleS16LE, uint32_t(sampleRate), 1};
         const uint32_t buffer = uint32_t(sampleRate * int(sizeof(qint16)) * kBufferMs / 1000);
         const pulse::BufferAttr attributes{pulse::kDefault, buffer, pulse::kDefault, pulse::kDefault, pulse::kDefault};
         int error = 0;
-        stream_ = pulse_->simpleNew(nullptr, kApplicationName, pulse::kStreamPlayback, nullptr, kStreamName, &spec,
+        stream_ = pulse_->simpleNew(nullptr, kApplicationName, pulse::kStreamPlayback, nullptr, kStreamName, &format,
                                     nullptr, &attributes, &error);
         if (stream_)
             return true;

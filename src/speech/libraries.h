@@ -21,7 +21,7 @@ struct EngineApi {
 // PulseAudio's simple API, as pulse/simple.h declares it: the structures and values are the
 // library's fixed ABI, and its development package would bring GLib's along for five functions.
 namespace pulse {
-struct SampleSpec {
+struct SampleFormat { // encoding, rate and channels, in the library's order
     int format;
     uint32_t rate;
     uint8_t channels;
@@ -41,7 +41,7 @@ constexpr uint32_t kDefault = uint32_t(-1);
 
 struct PulseApi {
     pulse::Simple *(*simpleNew)(const char *server, const char *name, int direction, const char *device,
-                                const char *streamName, const pulse::SampleSpec *spec, const void *channelMap,
+                                const char *streamName, const pulse::SampleFormat *format, const void *channelMap,
                                 const pulse::BufferAttr *attributes, int *error);
     void (*free)(pulse::Simple *stream);
     int (*write)(pulse::Simple *stream, const void *data, size_t bytes, int *error);
