@@ -2,7 +2,6 @@
 
 #include "caller/board.h"
 #include "checking/card_look.h"
-#include "design/fonts.h"
 
 #include <QPainter>
 
@@ -32,26 +31,6 @@ void CardCell::setState(qint16 number, bool covered, bool inWay)
 void CardCell::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.fillRect(rect(), card_look::kPaper);
-    painter.setPen(QPen(card_look::kInk, 1));
-    painter.drawRect(box);
-    if (inWay_) {
-        const qreal inset = card_look::kFrameInset + card_look::kFrameWidth / 2.0;
-        painter.setPen(QPen(card_look::kOutline, card_look::kFrameWidth));
-        painter.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
-    }
-    if (covered_) {
-        const qreal diameter = card_look::kCellSide * card_look::kDiscShare;
-        QRectF disc(0, 0, diameter, diameter);
-        disc.moveCenter(QRectF(rect()).center());
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(card_look::kDisc);
-        painter.drawEllipse(disc);
-    }
-    const bool isFree = number_ == 0;
-    painter.setFont(fonts::font("Arial", isFree ? card_look::kFreePoints : card_look::kNumberPoints, covered_));
-    painter.setPen(covered_ ? card_look::kOnDisc : card_look::kInk);
-    painter.drawText(rect(), Qt::AlignCenter, text());
+    const qreal points = number_ == 0 ? card_look::kFreePoints : card_look::kNumberPoints;
+    card_look::paintCell(painter, rect(), {text(), points, covered_, inWay_});
 }

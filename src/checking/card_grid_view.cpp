@@ -1,12 +1,9 @@
 #include "checking/card_grid_view.h"
 
-#include "caller/board.h"
 #include "checking/card_cell.h"
 #include "checking/card_look.h"
-#include "design/fonts.h"
 
 #include <QGridLayout>
-#include <QLabel>
 
 CardGridView::CardGridView(QWidget *parent) : QWidget(parent)
 {
@@ -14,10 +11,7 @@ CardGridView::CardGridView(QWidget *parent) : QWidget(parent)
     grid->setSpacing(0);
     grid->setContentsMargins(0, 0, 0, 0);
     for (int column = 0; column < patterns::kSide; ++column) {
-        auto *letter = new QLabel(QLatin1String(board::kColumns[column].letter), this);
-        letter->setFont(fonts::font("Arial", card_look::kLetterPoints, true));
-        letter->setAlignment(Qt::AlignCenter);
-        grid->addWidget(letter, 0, column);
+        grid->addWidget(card_look::columnHeading(column, this), 0, column);
         for (int row = 0; row < patterns::kSide; ++row) {
             cells_[column][row] = new CardCell(column, this);
             grid->addWidget(cells_[column][row], row + 1, column);

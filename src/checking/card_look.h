@@ -1,6 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
+
+class QLabel;
+class QPainter;
+class QRect;
+class QWidget;
 
 // The look of a card on screen, shared by the check dialog and the custom pattern editor:
 // black on white, called numbers in a filled disc, the pattern's cells in a thick frame.
@@ -20,5 +26,19 @@ inline const QColor kInk{0, 0, 0};
 inline const QColor kDisc{170, 0, 40};
 inline const QColor kOnDisc{255, 255, 255};
 inline const QColor kOutline{0, 60, 190};
+
+// What one cell shows: its text in the given size, the disc when covered (the text then bold and white on
+// it), and the pattern's frame when outlined.
+struct Cell {
+    QString text;
+    qreal points;
+    bool covered;
+    bool outlined;
+};
+
+void paintCell(QPainter &painter, const QRect &area, const Cell &cell);
+
+// The letter over a column, B to O.
+QLabel *columnHeading(int column, QWidget *parent);
 
 } // namespace card_look

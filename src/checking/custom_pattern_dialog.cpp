@@ -1,9 +1,7 @@
 #include "checking/custom_pattern_dialog.h"
 
-#include "caller/board.h"
 #include "checking/card_look.h"
 #include "checking/pattern_toggle.h"
-#include "design/fonts.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -22,10 +20,7 @@ CustomPatternDialog::CustomPatternDialog(patterns::CellMask cells, QWidget *pare
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     okButton_ = buttons->button(QDialogButtonBox::Ok);
     for (int column = 0; column < patterns::kSide; ++column) {
-        auto *letter = new QLabel(QLatin1String(board::kColumns[column].letter), this);
-        letter->setFont(fonts::font("Arial", card_look::kLetterPoints, true));
-        letter->setAlignment(Qt::AlignCenter);
-        grid->addWidget(letter, 0, column);
+        grid->addWidget(card_look::columnHeading(column, this), 0, column);
         for (int row = 0; row < patterns::kSide; ++row) {
             auto *toggle = new PatternToggle(column, row, this);
             toggle->setChecked(cells & patterns::cellBit(column, row));

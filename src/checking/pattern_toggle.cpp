@@ -2,7 +2,6 @@
 
 #include "caller/board.h"
 #include "checking/card_look.h"
-#include "design/fonts.h"
 #include "patterns/pattern.h"
 
 #include <QKeyEvent>
@@ -40,23 +39,7 @@ void PatternToggle::updateName()
 void PatternToggle::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), card_look::kPaper);
-    painter.setPen(QPen(card_look::kInk, 1));
-    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    if (isChecked()) {
-        const qreal diameter = card_look::kCellSide * card_look::kDiscShare;
-        QRectF disc(0, 0, diameter, diameter);
-        disc.moveCenter(QRectF(rect()).center());
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(card_look::kDisc);
-        painter.drawEllipse(disc);
-    }
-    if (!text().isEmpty()) {
-        painter.setFont(fonts::font("Arial", card_look::kFreePoints, isChecked()));
-        painter.setPen(isChecked() ? card_look::kOnDisc : card_look::kInk);
-        painter.drawText(rect(), Qt::AlignCenter, text());
-    }
+    card_look::paintCell(painter, rect(), {text(), card_look::kFreePoints, isChecked(), false});
     if (hasFocus()) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(card_look::kOutline, card_look::kFrameWidth, Qt::DotLine));
