@@ -23,6 +23,7 @@ AutoCallControl::AutoCallControl(QMenu *menu, BoardControls &board, std::functio
     for (const int seconds : kIntervals) {
         QAction *item = intervals_->addAction(QStringLiteral("%1 seconds").arg(seconds));
         item->setCheckable(true);
+        item->setData(seconds);
         item->setChecked(seconds == autocall::AutoCaller::kDefaultInterval);
         group->addAction(item);
         connect(item, &QAction::triggered, this, [this, seconds] {
@@ -49,7 +50,7 @@ autocall::AutoCaller &AutoCallControl::built()
         caller_ = std::make_unique<autocall::AutoCaller>(clock_);
         for (QAction *item : intervals_->actions()) {
             if (item->isChecked())
-                caller_->setInterval(item->text().section(QLatin1Char(' '), 0, 0).toInt());
+                caller_->setInterval(item->data().toInt());
         }
         for (const Hold reason : {Hold::CardCheck, Hold::Print, Hold::WithdrawalQuestion}) {
             if (holds_.testFlag(reason))
