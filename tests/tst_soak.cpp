@@ -50,6 +50,9 @@ void SoakTest::twentyThousandEvents()
     weights[EventMix::AutoCall] = 6;
     weights[EventMix::Speech] = 5;
     weights[EventMix::FinishSpeaking] = 20;
+    weights[EventMix::Pattern] = 3;
+    weights[EventMix::CheckCard] = 3;
+    weights[EventMix::PrintNumbered] = 3;
     EventMix mix(window, seed, weights);
     for (int event = 0; event < kEvents; ++event) {
         const QString problem = mix.step();
@@ -69,6 +72,8 @@ void SoakTest::twentyThousandEvents()
           counts[EventMix::Withdraw], mix.withdrawals(), counts[EventMix::AudienceDisplay], counts[EventMix::Tick],
           mix.automaticCalls(), counts[EventMix::Pause], counts[EventMix::AutoCall], counts[EventMix::Speech],
           counts[EventMix::FinishSpeaking], mix.phrasesSaid());
+    qInfo("%d patterns chosen, %d cards checked, %d numbered prints", counts[EventMix::Pattern],
+          counts[EventMix::CheckCard], counts[EventMix::PrintNumbered]);
     // A run that never reached a state proves nothing about it.
     QVERIFY(mix.getNumbersWhenFull() > 0);
     QVERIFY(mix.withdrawals() > 0 && mix.withdrawals() < counts[EventMix::Withdraw]);

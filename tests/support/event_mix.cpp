@@ -10,10 +10,15 @@
 #include "cards/mouse_pointer.h"
 #include "cards/print_checks.h"
 #include "cards/recording_printer.h"
+#include "checking/check_card_dialog.h"
+#include "checking/custom_pattern_dialog.h"
+#include "checking/pattern_toggle.h"
 #include "game/audience_control.h"
 #include "game/auto_call_control.h"
 #include "game/game_menu.h"
+#include "game/pattern_choice.h"
 #include "game/speech_control.h"
+#include "numbered/card_code.h"
 #include "pictures/picture_store.h"
 #include "popup/splash_message.h"
 #include "speech/phrases.h"
@@ -21,11 +26,15 @@
 #include "support/audience_checks.h"
 #include "support/board_checks.h"
 #include "support/game_driver.h"
+#include "support/modal_answer.h"
 #include "window/frm_bingo.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -117,6 +126,8 @@ QString EventMix::broken() const
         problem = autoCallBroken();
     if (problem.isEmpty())
         problem = speechBroken();
+    if (problem.isEmpty())
+        problem = patternBroken();
     return problem;
 }
 
@@ -178,6 +189,12 @@ QString EventMix::run(Kind kind)
         return speech();
     case FinishSpeaking:
         return finishSpeaking();
+    case Pattern:
+        return pattern();
+    case CheckCard:
+        return checkCard();
+    case PrintNumbered:
+        return printNumbered();
     }
     return {};
 }
@@ -534,5 +551,150 @@ QString EventMix::speechBroken() const
         if (said[saidChecked_] != toSay_[saidChecked_])
             return QStringLiteral("said '%1' for '%2'").arg(said[saidChecked_], toSay_[saidChecked_]);
     }
+    return {};
+}
+
+QString EventMix::pattern()
+{
+    PatternChoice &choice = window_.game().patternChoice();
+    const patterns::PatternKind kind = patterns::kKinds[mix_() % std::size(patterns::kKinds)];
+    const patterns::Pattern before = choice.pattern();
+    const board_checks::Game game(window_);
+    QAction *item = choice.item(kind);
+    lastEvent_ = QStringLiteral("Pattern %1").arg(item->text());
+    bool accepted = true;
+    if (kind == patterns::PatternKind::Custom) {
+        accepted = mix_() % 2 == 0;
+        const int column = static_cast<int>(mix_() % patterns::kSide);
+        const int row = static_cast<int>(mix_() % patterns::kSide);
+        lastEvent_ += QStringLiteral(", the cell at column %1 row %2 pressed, then %3")
+                          .arg(column)
+                          .arg(row)
+                          .arg(accepted ? QStringLiteral("OK") : QStringLiteral("Cancel"));
+        const bool asked = answerModal(
+            [item] { item->trigger(); },
+            [&](QWidget *modal) {
+                auto *dialog = qobject_cast<CustomPatternDialog *>(modal);
+                auto *buttons = modal->findChild<QDialogButtonBox *>();
+                if (!dialog || !buttons)
+                    return;
+                ModalAnswer::click(dialog->toggle(column, row));
+                // Pressed off again, no cell is left and OK cannot be pressed.
+                accepted = accepted && dialog->okButton()->isEnabled();
+                ModalAnswer::click(buttons->button(accepted ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel));
+            });
+        if (!asked)
+            return QStringLiteral("Custom… asked nothing");
+    } else {
+        item->trigger();
+    }
+    if (!(board_checks::Game(window_) == game))
+        return QStringLiteral("choosing a pattern changed the game");
+    const patterns::PatternKind now = choice.pattern().kind();
+    if (accepted ? now != kind : !(choice.pattern() == before))
+        return QStringLiteral("the pattern in play is %1").arg(choice.pattern().name());
+    return {};
+}
+
+QString EventMix::checkCard()
+{
+    const bool byKeys = mix_() % 2 == 0;
+    const QString code =
+        card_code::format(static_cast<int>(mix_() % card_code::kSets), static_cast<int>(mix_() % card_code::kPlaces));
+    lastEvent_ = QStringLiteral("Check a Card by %1, code %2")
+                     .arg(byKeys ? QStringLiteral("Ctrl+K") : QStringLiteral("the menu item"), code);
+    const board_checks::Game before(window_);
+    const AutoCallControl &autoCalling = window_.game().autoCalling();
+    QString problem;
+    const auto open = [this, byKeys] {
+        if (byKeys)
+            game_driver::key(window_, Qt::Key_K, Qt::ControlModifier);
+        else
+            window_.game().checkCardItem()->trigger();
+    };
+    const bool asked = answerModal(open, [&](QWidget *modal) {
+        auto *dialog = qobject_cast<CheckCardDialog *>(modal);
+        auto *buttons = modal->findChild<QDialogButtonBox *>();
+        if (!dialog || !buttons)
+            return;
+        if (autoCalling.isRunning() && !autoCalling.caller()->holds().testFlag(AutoCallControl::Hold::CardCheck))
+            problem = QStringLiteral("automatic calling was not held while a card was checked");
+        QTest::keyClicks(dialog->codeField(), code);
+        QTest::keyClick(dialog->codeField(), Qt::Key_Return);
+        const QString verdict = dialog->verdictLabel()->text();
+        if (problem.isEmpty()
+            && (!dialog->card() || (verdict != QStringLiteral("BINGO") && verdict != QStringLiteral("Not a bingo"))))
+            problem = QStringLiteral("the code gave the verdict '%1'").arg(verdict);
+        ModalAnswer::click(buttons->button(QDialogButtonBox::Close));
+    });
+    if (!asked)
+        return QStringLiteral("no dialog came up");
+    if (!problem.isEmpty())
+        return problem;
+    if (autoCalling.isRunning() && autoCalling.caller()->holds().testFlag(AutoCallControl::Hold::CardCheck))
+        return QStringLiteral("automatic calling is still held after the dialog closed");
+    return board_checks::Game(window_) == before ? QString() : QStringLiteral("checking a card changed the game");
+}
+
+QString EventMix::printNumbered()
+{
+    enum To { Recorder, Failing, None };
+    const auto to = static_cast<To>(mix_() % 3);
+    const int pages = 1 + static_cast<int>(mix_() % 3);
+    const bool freeCentre = mix_() % 2 == 0;
+    auto record = std::make_shared<PrintRecord>();
+    if (to == Failing)
+        record->failAt = static_cast<int>(mix_() % kSheetOperations);
+    if (to == None)
+        window_.cards().setPrinterFactory([] { return std::unique_ptr<Printer>(); });
+    else
+        window_.cards().setPrinterFactory([record] { return std::make_unique<RecordingPrinter>(record); });
+    static const char *const kTo[] = {"a recording printer", "a failing printer", "no printer"};
+    lastEvent_ =
+        QStringLiteral("Numbered Cards, %1 pages, %2, to %3")
+            .arg(pages)
+            .arg(freeCentre ? QStringLiteral("FREE centre") : QStringLiteral("no FREE centre"), QLatin1String(kTo[to]));
+    if (to == Failing)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Printing failed: ")));
+
+    const board_checks::Game before(window_);
+    const bool asked = game_driver::printNumbered(window_, pages, freeCentre);
+    window_.cards().setPrinterFactory(nullptr);
+    if (!asked)
+        return QStringLiteral("no dialog came up");
+    // Unlike the sheet of the print menu, numbered cards keep the game in progress.
+    if (!(board_checks::Game(window_) == before))
+        return QStringLiteral("printing numbered cards changed the game");
+    if (record->printersMade != record->printersDestroyed)
+        return QStringLiteral("a printer outlived its print");
+    const QString shown = print_checks::popupText();
+    const QString expected = to == Recorder  ? print_checks::kSent
+                             : to == Failing ? print_checks::kFailed
+                                             : print_checks::kNoPrinter;
+    if (shown != expected)
+        return QStringLiteral("popup shows '%1'").arg(shown);
+    if (to != Recorder)
+        return {};
+    const auto newPages = std::count_if(record->ops.begin(), record->ops.end(),
+                                        [](const PrinterOp &op) { return op.kind == PrinterOp::NewPage; });
+    if (newPages != pages - 1 || record->ops.isEmpty() || record->ops.last().kind != PrinterOp::EndDocument)
+        return QStringLiteral("%1 pages begun and %2 operations for %3 pages")
+            .arg(newPages + 1)
+            .arg(record->ops.size())
+            .arg(pages);
+    return {};
+}
+
+// The pattern in play is the one ticked in the menu, and the one the room sees.
+QString EventMix::patternBroken() const
+{
+    const PatternChoice &choice = window_.game().patternChoice();
+    QAction *ticked = choice.item(choice.pattern().kind());
+    if (!ticked || !ticked->isChecked())
+        return QStringLiteral("%1 is in play but not ticked").arg(choice.pattern().name());
+    if (audience_checks::isOpen(window_)
+        && audience_checks::display(window_)->state().patternName != choice.pattern().name())
+        return QStringLiteral("the display shows the pattern '%1', %2 is in play")
+            .arg(audience_checks::display(window_)->state().patternName, choice.pattern().name());
     return {};
 }

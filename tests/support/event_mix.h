@@ -38,8 +38,11 @@ public:
         AutoCall,        // "Call Automatically" switched, or another interval chosen
         Speech,          // "Speak Calls" switched
         FinishSpeaking,  // the phrase being said comes to its end
+        Pattern,         // a pattern chosen; Custom… answered with a cell pressed, then OK or Cancel
+        CheckCard,       // Ctrl+K or the menu item, a code typed and checked, then Close
+        PrintNumbered,   // "Numbered Cards…", 1 to 3 pages, to a recording, a failing or no printer
     };
-    static constexpr int kKinds = FinishSpeaking + 1;
+    static constexpr int kKinds = PrintNumbered + 1;
     // How often each kind of event comes up, relative to the others.
     using Weights = std::array<unsigned, kKinds>;
 
@@ -85,10 +88,14 @@ private:
     QString autoCall();
     QString speech();
     QString finishSpeaking();
+    QString pattern();
+    QString checkCard();
+    QString printNumbered();
 
     QString displayBroken() const;
     QString autoCallBroken() const;
     QString speechBroken() const;
+    QString patternBroken() const;
     static QString popupBroken();
     static QString pointerBroken();
 
