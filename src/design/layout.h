@@ -87,4 +87,22 @@ constexpr float kCodeRise = 300;
 constexpr float kCodePoints = 11;
 } // namespace sheet
 
+// The night's report: lines of text on pages no larger than the sheet of cards, so it prints
+// wherever the cards print, unscaled on A4 and Letter.
+namespace report {
+constexpr float kLeft = sheet::kCardOrigins[0].x;
+constexpr float kIndent = 360;
+constexpr float kTop = 400;
+constexpr float kBottom = sheet::kFooterY;
+constexpr float kTitlePoints = 18;
+constexpr float kHeadingPoints = 13;
+constexpr float kTextPoints = 10;
+// The step down after a line of each size; twice the points in twips keeps them apart.
+constexpr float kTitleStep = 480;
+constexpr float kHeadingStep = 360;
+constexpr float kTextStep = 260;
+// A game's heading starts this far below the line before it.
+constexpr float kGameGap = 200;
+} // namespace report
+
 } // namespace layout
