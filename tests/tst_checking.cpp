@@ -68,6 +68,8 @@ private slots:
     void checkATypedCode();
     void aCodeThatCannotBeRight_data();
     void aCodeThatCannotBeRight();
+    void pastedCode_data();
+    void pastedCode();
     void retypeAfterAMistake();
     void newCallsAndPatternJudgedAgain();
     void marksShowAndAreNamed();
@@ -174,6 +176,33 @@ void TestChecking::aCodeThatCannotBeRight()
     QCOMPARE(dialog.codeField()->selectedText(), typed);
     if (QTest::currentDataTag() == QLatin1String("last digit wrong"))
         saveGrab(&dialog, QStringLiteral("check-wrong-code"));
+}
+
+void TestChecking::pastedCode_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("message");
+    const QString checked = QStringLiteral("Card 4821-0179, no FREE centre. Pattern: Any Line. Calls so far: 5.");
+    QTest::newRow("zero-width space and marks") << QStringLiteral("\uFEFF4821\u200B0179\u200E") << checked;
+    QTest::newRow("emoji") << QStringLiteral("4821-0179\U0001F600")
+                           << QStringLiteral("\u201c\U0001F600\u201d (U+1F600) is not a digit: a card code has only "
+                                             "digits, like 4821-0179. Type it again.");
+    QTest::newRow("control character") << QStringLiteral("4821\u00070179")
+                                       << QStringLiteral("U+0007 is not a digit: a card code has only digits, like "
+                                                         "4821-0179. Type it again.");
+}
+
+void TestChecking::pastedCode()
+{
+    // As a paste puts it into the field, whole, then Enter.
+    QFETCH(QString, pasted);
+    QFETCH(QString, message);
+    CheckCardDialog dialog(Calls{2, 24, 32, 48, 68}, Pattern());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.codeField()->insert(pasted);
+    QTest::keyClick(dialog.codeField(), Qt::Key_Return);
+    QCOMPARE(dialog.messageLabel()->text(), message);
 }
 
 void TestChecking::retypeAfterAMistake()

@@ -8,6 +8,7 @@
 #include "numbered/card_code.h"
 #include "patterns/verdict.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,9 +57,9 @@ QString problemText(const card_code::Reading &reading, QStringView typed)
     case card_code::Status::Empty:
         return QStringLiteral("Type the code printed above the card, for example %1.").arg(sampleCode());
     case card_code::Status::BadCharacter:
-        return QStringLiteral("\u201c%1\u201d is not a digit: a card code has only digits, like %2. Type it again.")
-            .arg(reading.badCharacter)
-            .arg(sampleCode());
+        return QCoreApplication::translate("CheckCardDialog",
+                                           "%1 is not a digit: a card code has only digits, like %2. Type it again.")
+            .arg(card_code::characterName(reading.badCharacter), sampleCode());
     case card_code::Status::WrongLength:
         return QStringLiteral("A card code has %1 digits, like %2; this has %3. Type it again.")
             .arg(card_code::kDigits)
