@@ -348,14 +348,27 @@ void TestChecking::customPatternByKeyboard()
 
 void TestChecking::customPatternNeedsACell()
 {
+    // The FREE centre alone would make every FREE card a bingo before the first call: refused, and said why.
     CustomPatternDialog dialog(patterns::kCentre);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QVERIFY(dialog.toggle(2, 2)->isChecked());
+    QVERIFY(!dialog.okButton()->isEnabled());
+    QCOMPARE(dialog.refusalLabel()->text(), patterns::customRefusal(patterns::kCentre));
+    QVERIFY(dialog.refusalLabel()->text().startsWith(QStringLiteral("The FREE centre alone")));
+    saveGrab(&dialog, QStringLiteral("custom-pattern-centre-alone"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(dialog.isVisible());
+    // A cell beside it makes a pattern.
+    QTest::mouseClick(dialog.toggle(1, 2), Qt::LeftButton);
     QVERIFY(dialog.okButton()->isEnabled());
+    QVERIFY(dialog.refusalLabel()->text().isEmpty());
+    // Both off: no cell, and the reason for that.
+    QTest::mouseClick(dialog.toggle(1, 2), Qt::LeftButton);
     QTest::mouseClick(dialog.toggle(2, 2), Qt::LeftButton);
     QVERIFY(!dialog.okButton()->isEnabled());
-    // Enter cannot accept an empty pattern; Escape leaves.
+    QCOMPARE(dialog.refusalLabel()->text(), patterns::customRefusal(0));
+    // Enter cannot accept a refused pattern; Escape leaves.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(dialog.isVisible());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
