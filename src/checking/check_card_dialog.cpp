@@ -189,7 +189,8 @@ void CheckCardDialog::showVerdict()
     messageLabel_->setText(QStringLiteral("Card %1, %2. Pattern: %3. Calls so far: %4.")
                                .arg(card_->code, centre, pattern_.name())
                                .arg(calls_.size()));
-    cardView_->showCard(card_->numbers, patterns::covered(card_->numbers, calls_), verdict.way);
+    const qint16 completing = verdict.complete && verdict.completedAt >= 0 ? calls_[verdict.completedAt] : qint16{0};
+    cardView_->showCard(card_->numbers, patterns::covered(card_->numbers, calls_), verdict.way, completing);
     cardView_->show();
     setInk(verdictLabel_, verdict.complete ? kBingoInk : kNotBingoInk, true);
     verdictLabel_->setText(verdict_text::headline(verdict));
