@@ -30,7 +30,7 @@ public:
     Pattern();
     // Every kind but Custom.
     static Pattern standard(PatternKind kind);
-    // The cells a caller chose; at least one.
+    // The cells a caller chose; only cells customRefusal() accepts.
     static Pattern custom(CellMask cells);
 
     PatternKind kind() const { return kind_; }
@@ -52,5 +52,10 @@ private:
     PatternKind kind_;
     QList<CellMask> ways_;
 };
+
+// Why these cells cannot be a custom pattern, in the caller's words; empty when they can. A pattern must
+// need a number: with no cell, or only the FREE centre, every card with a FREE centre would be a
+// bingo before the first call.
+QString customRefusal(CellMask cells);
 
 } // namespace patterns

@@ -19,6 +19,7 @@
 #include "game/pattern_choice.h"
 #include "game/speech_control.h"
 #include "numbered/card_code.h"
+#include "patterns/verdict.h"
 #include "pictures/picture_store.h"
 #include "popup/splash_message.h"
 #include "speech/phrases.h"
@@ -563,14 +564,25 @@ QString EventMix::pattern()
     QAction *item = choice.item(kind);
     lastEvent_ = QStringLiteral("Pattern %1").arg(item->text());
     bool accepted = true;
+    patterns::CellMask edited = 0;
     if (kind == patterns::PatternKind::Custom) {
         accepted = mix_() % 2 == 0;
-        const int column = static_cast<int>(mix_() % patterns::kSide);
-        const int row = static_cast<int>(mix_() % patterns::kSide);
-        lastEvent_ += QStringLiteral(", the cell at column %1 row %2 pressed, then %3")
-                          .arg(column)
-                          .arg(row)
-                          .arg(accepted ? QStringLiteral("OK") : QStringLiteral("Cancel"));
+        // One to four cells pressed, the FREE centre among them half the time: an edit may leave no cell,
+        // the centre alone, or a pattern.
+        const int pressed = 1 + static_cast<int>(mix_() % 4);
+        QList<std::pair<int, int>> cells;
+        for (int i = 0; i < pressed; ++i) {
+            if (mix_() % 2 == 0)
+                cells.append({patterns::kSide / 2, patterns::kSide / 2});
+            else
+                cells.append({static_cast<int>(mix_() % patterns::kSide), static_cast<int>(mix_() % patterns::kSide)});
+        }
+        QStringList named;
+        for (const auto &[column, row] : cells)
+            named << QStringLiteral("%1,%2").arg(column).arg(row);
+        lastEvent_ += QStringLiteral(", the cells at column,row %1 pressed, then %2")
+                          .arg(named.join(QLatin1Char(' ')), accepted ? QStringLiteral("OK") : QStringLiteral("Cancel"));
+        QString problem;
         const bool asked = answerModal(
             [item] { item->trigger(); },
             [&](QWidget *modal) {
@@ -578,13 +590,23 @@ QString EventMix::pattern()
                 auto *buttons = modal->findChild<QDialogButtonBox *>();
                 if (!dialog || !buttons)
                     return;
-                ModalAnswer::click(dialog->toggle(column, row));
-                // Pressed off again, no cell is left and OK cannot be pressed.
+                for (const auto &[column, row] : cells)
+                    ModalAnswer::click(dialog->toggle(column, row));
+                edited = dialog->cells();
+                // OK only for cells that need a number; otherwise the reason, and no OK.
+                const QString refusal = patterns::customRefusal(edited);
+                if (dialog->okButton()->isEnabled() != refusal.isEmpty() || dialog->refusalLabel()->text() != refusal)
+                    problem = QStringLiteral("the editor, with cells %1, has OK %2 and says '%3'")
+                                  .arg(edited)
+                                  .arg(dialog->okButton()->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"),
+                                       dialog->refusalLabel()->text());
                 accepted = accepted && dialog->okButton()->isEnabled();
                 ModalAnswer::click(buttons->button(accepted ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel));
             });
         if (!asked)
             return QStringLiteral("Custom… asked nothing");
+        if (!problem.isEmpty())
+            return problem;
     } else {
         item->trigger();
     }
@@ -593,6 +615,8 @@ QString EventMix::pattern()
     const patterns::PatternKind now = choice.pattern().kind();
     if (accepted ? now != kind : !(choice.pattern() == before))
         return QStringLiteral("the pattern in play is %1").arg(choice.pattern().name());
+    if (accepted && kind == patterns::PatternKind::Custom && choice.pattern().ways() != QList<patterns::CellMask>{edited})
+        return QStringLiteral("the custom pattern in play is not the cells pressed");
     return {};
 }
 
@@ -692,6 +716,16 @@ QString EventMix::patternBroken() const
     QAction *ticked = choice.item(choice.pattern().kind());
     if (!ticked || !ticked->isChecked())
         return QStringLiteral("%1 is in play but not ticked").arg(choice.pattern().name());
+    // No pattern in play is a bingo on a card before the first call, a FREE centre or not.
+    patterns::Grid card{};
+    for (int column = 0; column < patterns::kSide; ++column)
+        for (int row = 0; row < patterns::kSide; ++row)
+            card[column][row] = static_cast<qint16>(board::kColumns[column].low + row);
+    for (const qint16 centre : {qint16{0}, card[2][2]}) {
+        card[2][2] = centre;
+        if (patterns::judge(card, choice.pattern(), {}).complete)
+            return QStringLiteral("%1 is complete before the first call").arg(choice.pattern().name());
+    }
     if (audience_checks::isOpen(window_)
         && audience_checks::display(window_)->state().patternName != choice.pattern().name())
         return QStringLiteral("the display shows the pattern '%1', %2 is in play")
