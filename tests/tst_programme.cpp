@@ -112,6 +112,9 @@ private slots:
         QTest::newRow("custom with no cell")
             << QByteArray("Bingo Caller programme\nGame: None\nPattern: Custom\n.....\n.....\n.....\n.....\n.....\n")
             << "line 8: the custom pattern of \u201cNone\u201d has no cell marked X";
+        QTest::newRow("custom of the centre alone")
+            << QByteArray("Bingo Caller programme\nGame: Free\nPattern: Custom\n.....\n.....\n..X..\n.....\n.....\n")
+            << "line 8: the custom pattern of \u201cFree\u201d: The FREE centre alone is no pattern";
         QTest::newRow("too many games") << games(100) << "has more than 99 games";
         QTest::newRow("set out of range") << QByteArray("Bingo Caller programme\nCards: 12345, 40 cards\n")
                                           << "line 2: set 12345 is out of range: a set is 0000 to 9999";

@@ -63,8 +63,9 @@ void AudienceDisplay::setState(const audience::AudienceState &state)
 
 const audience::AudienceLayout &AudienceDisplay::audienceLayout() const
 {
-    if (layout_.size() != size()) {
-        layout_ = audience::AudienceLayout(size());
+    const bool gameLine = !audience::gameLineText(state_).isEmpty();
+    if (layout_.size() != size() || layout_.hasGameLine() != gameLine) {
+        layout_ = audience::AudienceLayout(size(), gameLine);
         const audience::AudienceFonts &fonts = layout_.fonts();
         cellDigits_ = {audience::NumberSprites(fonts.uncalledCell, audience::palette::kQuietText),
                        audience::NumberSprites(fonts.calledCell, audience::palette::kLitText)};

@@ -29,6 +29,8 @@ constexpr double kCountHeight = 0.22; // of the info column; the countdown has t
 constexpr double kCaptionHeight = 0.11;
 constexpr double kPreviousHeight = 0.27;
 constexpr double kPatternNameHeight = 0.16; // there, where a name has the width to read
+constexpr double kGameLineHeight = 0.16; // of the board's area, when there is a game line
+constexpr double kClaimVerdictHeight = 0.34; // of the board's area, right of a claimed card
 constexpr double kPadding = 0.1;            // room round a text, of its box's shorter side
 constexpr double kCallPadding = 0.04;       // less round the last call, which is as large as it can be
 
@@ -81,7 +83,7 @@ QStringList allCounts()
 
 } // namespace
 
-AudienceLayout::AudienceLayout(QSize size) : size_(size)
+AudienceLayout::AudienceLayout(QSize size, bool gameLine) : size_(size)
 {
     if (size.isEmpty())
         return;
@@ -90,7 +92,14 @@ AudienceLayout::AudienceLayout(QSize size) : size_(size)
     const qreal gap = std::max(2.0, std::round(kGap * shorter));
     outline_ = std::max(1.0, std::round(kOutline * shorter));
     const qreal split = std::round(kBoardBottom * size.height());
-    placeBoard(QRectF(margin, margin, size.width() - 2 * margin, split - margin - margin / 2), gap);
+    QRectF board(margin, margin, size.width() - 2 * margin, split - margin - margin / 2);
+    if (gameLine) {
+        gameLine_ = QRectF(board.left(), board.top(), board.width(), std::round(kGameLineHeight * board.height()));
+        board.setTop(gameLine_.bottom() + gap);
+    }
+    boardArea_ = board;
+    placeBoard(board, gap);
+    placeClaim(board, gap);
     placeBand(QRectF(margin, split + margin / 2, size.width() - 2 * margin, size.height() - split - margin * 1.5),
               margin);
     sizeFonts();
@@ -121,6 +130,25 @@ void AudienceLayout::placeBoard(const QRectF &area, qreal gap)
             cells_[n - 1] = QRectF(area.left() + at * (width + gap), top, width, height);
         }
     }
+}
+
+void AudienceLayout::placeClaim(const QRectF &area, qreal gap)
+{
+    // Six rows of square cells, B I N G O and five of numbers, at the left; the words at the right.
+    const qreal side = (area.height() - 5 * gap) / 6;
+    for (int column = 0; column < kPatternSide; ++column) {
+        const qreal left = area.left() + column * (side + gap);
+        claimHeadings_[column] = QRectF(left, area.top(), side, side);
+        for (int row = 0; row < kPatternSide; ++row)
+            claimCells_[row * kPatternSide + column] = QRectF(left, area.top() + (row + 1) * (side + gap), side, side);
+    }
+    const qreal wordsLeft = claimHeadings_[4].right() + 3 * gap;
+    const QRectF words(wordsLeft, area.top(), area.right() - wordsLeft, area.height());
+    claimVerdict_ = QRectF(words.left(), words.top(), words.width(), std::round(kClaimVerdictHeight * words.height()));
+    const qreal lineHeight = (words.bottom() - claimVerdict_.bottom() - kClaimLines * gap) / kClaimLines;
+    for (int i = 0; i < kClaimLines; ++i)
+        claimLines_[i] =
+            QRectF(words.left(), claimVerdict_.bottom() + gap + i * (lineHeight + gap), words.width(), lineHeight);
 }
 
 void AudienceLayout::placeBand(const QRectF &area, qreal gap)
@@ -185,6 +213,14 @@ void AudienceLayout::sizeFonts()
         fitted(true, {QStringLiteral("Postage Stamp"), QStringLiteral("Picture Frame")}, textRoom(patternName_));
     fonts_.countdown = fitted(false, {QStringLiteral("Next call in 88 s")}, textRoom(countdown_));
     fonts_.paused = fitted(true, {kPausedText}, textRoom(countdown_));
+    if (hasGameLine())
+        fonts_.gameLine = fitted(true, {QStringLiteral("Game 10 of 12 \u00b7 Early Bird \u00b7 Four Corners \u00b7 \u00a3100")},
+                                 textRoom(gameLine_));
+    fonts_.claimHeading = fitted(true, {QStringLiteral("B"), QStringLiteral("N"), QStringLiteral("O")},
+                                 textRoom(claimHeadings_[0]));
+    fonts_.claimNumber = fitted(true, numbers + QStringList{QStringLiteral("FREE")}, textRoom(claimCells_[0]));
+    fonts_.claimVerdict = fitted(true, {QStringLiteral("BINGO"), QStringLiteral("Not a bingo")}, textRoom(claimVerdict_));
+    fonts_.claimText = fitted(false, {QStringLiteral("still missing: B-12, N-40, O-75")}, textRoom(claimLines_[0]));
     for (int n = 1; n <= board::kNumbers; ++n) {
         cellOrigins_[0][n - 1] = fit::originIn(fonts_.uncalledCell, QString::number(n), cells_[n - 1]);
         cellOrigins_[1][n - 1] = fit::originIn(fonts_.calledCell, QString::number(n), cells_[n - 1]);

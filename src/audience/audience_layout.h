@@ -24,6 +24,11 @@ struct AudienceFonts {
     QFont patternName; // for the usual names; a longer one is shrunk on its own
     QFont countdown;
     QFont paused;
+    QFont gameLine;     // for a usual line; a longer one is shrunk on its own
+    QFont claimHeading; // B I N G O over a claimed card
+    QFont claimNumber;
+    QFont claimVerdict;
+    QFont claimText;
 };
 
 // Where everything goes in a window of one size: the board of five rows B, I, N, G, O across the top,
@@ -31,9 +36,20 @@ struct AudienceFonts {
 // countdown, then the pattern. Worked out once per size, fonts included, so a change of state only places its texts.
 class AudienceLayout {
 public:
-    explicit AudienceLayout(QSize size = {});
+    // With `gameLine`, a line across the top tells the programme's game and the board is that much lower.
+    explicit AudienceLayout(QSize size = {}, bool gameLine = false);
 
     QSize size() const { return size_; }
+    bool hasGameLine() const { return gameLine_.isValid(); }
+    QRectF gameLine() const { return gameLine_; }
+    // A claimed card shown in the board's place: its heading row, its cells row by row, and to its
+    // right the verdict and up to three lines about it.
+    QRectF boardArea() const { return boardArea_; }
+    QRectF claimHeading(int column) const { return claimHeadings_[column]; }
+    QRectF claimCell(int i) const { return claimCells_[i]; }
+    QRectF claimVerdict() const { return claimVerdict_; }
+    QRectF claimLine(int i) const { return claimLines_[i]; }
+    static constexpr int kClaimLines = 4;
 
     QRectF heading(int column) const { return headings_[column]; } // 0..4 for B..O
     QRectF cell(int n) const { return cells_[n - 1]; }             // n in 1..75
@@ -58,6 +74,7 @@ public:
 
 private:
     void placeBoard(const QRectF &area, qreal gap);
+    void placeClaim(const QRectF &area, qreal gap);
     void placeBand(const QRectF &area, qreal gap);
     void placeInfo(const QRectF &area, qreal gap);
     void placePattern(const QRectF &area, qreal gap);
@@ -65,6 +82,12 @@ private:
 
     QSize size_;
     qreal outline_ = 1;
+    QRectF gameLine_;
+    QRectF boardArea_;
+    std::array<QRectF, 5> claimHeadings_;
+    std::array<QRectF, kPatternCells> claimCells_;
+    QRectF claimVerdict_;
+    std::array<QRectF, kClaimLines> claimLines_;
     std::array<QRectF, 5> headings_;
     std::array<QRectF, board::kNumbers> cells_;
     QRectF lastCall_;

@@ -15,5 +15,8 @@ inline const QColor kOutline{0x6B, 0x72, 0x80};   // uncalled cells, previous ca
 inline const QColor kLitFill{0xFF, 0xD0, 0x00};
 inline const QColor kLitText{0x00, 0x00, 0x00};
 inline const QColor kHeadingFill{0x1F, 0x3A, 0x93};
+// A claimed card's verdict and the pattern's cells on it: a good claim in green, a bad one in red.
+inline const QColor kGood{0x4C, 0xE0, 0x7A};
+inline const QColor kBad{0xFF, 0x80, 0x80};
 
 } // namespace audience::palette

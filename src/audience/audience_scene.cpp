@@ -4,6 +4,8 @@
 #include "audience/text_fit.h"
 #include "caller/board.h"
 
+#include <QStringList>
+
 #include <array>
 
 namespace audience {
@@ -46,6 +48,56 @@ void addBoard(AudienceScene &scene, const AudienceLayout &layout, const CalledSe
         scene.boxes.append({Part::Cell, box, lit ? palette::kLitFill : palette::kOutline, lit, n});
         scene.texts.append({Part::Cell, QString::number(n), lit ? fonts.calledCell : fonts.uncalledCell,
                             layout.cellOrigin(n, lit), box, lit ? palette::kLitText : palette::kQuietText, n});
+    }
+}
+
+void addGameLine(AudienceScene &scene, const AudienceLayout &layout, const AudienceState &state)
+{
+    const QString text = gameLineText(state);
+    if (text.isEmpty() || !layout.hasGameLine())
+        return;
+    scene.texts.append(centred(Part::GameLine, text, layout.fonts().gameLine, layout.gameLine(),
+                               layout.textRoom(layout.gameLine()), palette::kText));
+}
+
+// The claimed card in the board's place: B I N G O, the numbers with the called ones lit, the
+// pattern's cells ringed in the verdict's colour, and the verdict beside it.
+void addShownCard(AudienceScene &scene, const AudienceLayout &layout, const ShownCard &card)
+{
+    const AudienceFonts &fonts = layout.fonts();
+    const QColor verdictColour = card.good ? palette::kGood : palette::kBad;
+    for (int column = 0; column < kPatternSide; ++column) {
+        const QRectF box = layout.claimHeading(column);
+        const QString letter = QString::fromLatin1(board::kColumns[column].letter);
+        scene.boxes.append({Part::ClaimHeading, box, palette::kHeadingFill, true});
+        scene.texts.append({Part::ClaimHeading, letter, fonts.claimHeading,
+                            fit::originIn(fonts.claimHeading, letter, box), box, palette::kText});
+    }
+    for (int i = 0; i < kPatternCells; ++i) {
+        const QRectF box = layout.claimCell(i);
+        const bool lit = card.called[i];
+        scene.boxes.append({Part::ClaimCell, box, lit ? palette::kLitFill : palette::kOutline, lit, card.numbers[i]});
+        if (card.outlined[i]) {
+            const qreal ring = 2 * layout.outlineWidth();
+            scene.boxes.append({Part::ClaimOutline, box.adjusted(-ring, -ring, ring, ring), verdictColour, false});
+            scene.boxes.append({Part::ClaimOutline, box.adjusted(-ring / 2, -ring / 2, ring / 2, ring / 2),
+                                verdictColour, false});
+        }
+        const QString text = card.numbers[i] == 0 ? QStringLiteral("FREE") : QString::number(card.numbers[i]);
+        scene.texts.append(centred(Part::ClaimCell, text, fonts.claimNumber, box, layout.textRoom(box),
+                                   lit ? palette::kLitText : palette::kText));
+        scene.texts.back().number = card.numbers[i];
+    }
+    scene.texts.append(centred(Part::ClaimVerdict, card.verdict, fonts.claimVerdict, layout.claimVerdict(),
+                               layout.textRoom(layout.claimVerdict()), verdictColour));
+    const QStringList lines{QStringLiteral("Card ") + card.code, card.detail, card.winners, card.notTonight};
+    int at = 0;
+    for (const QString &line : lines) {
+        if (line.isEmpty() || at >= AudienceLayout::kClaimLines)
+            continue;
+        const QRectF box = layout.claimLine(at++);
+        scene.texts.append(centred(Part::ClaimText, line, fonts.claimText, box, layout.textRoom(box),
+                                   line == card.notTonight ? palette::kBad : palette::kText));
     }
 }
 
@@ -122,7 +174,11 @@ AudienceScene buildScene(const AudienceLayout &layout, const AudienceState &stat
     AudienceScene scene;
     scene.boxes.reserve(board::kNumbers + 2 * kPatternCells);
     scene.texts.reserve(board::kNumbers + 2 * kPreviousShown);
-    addBoard(scene, layout, calledSet(state));
+    if (state.shownCard)
+        addShownCard(scene, layout, *state.shownCard);
+    else
+        addBoard(scene, layout, calledSet(state));
+    addGameLine(scene, layout, state);
     addCalls(scene, layout, state);
     addPattern(scene, layout, state);
     addCountdown(scene, layout, state);
@@ -132,6 +188,8 @@ AudienceScene buildScene(const AudienceLayout &layout, const AudienceState &stat
 QRegion changedArea(const AudienceLayout &layout, const AudienceState &before, const AudienceState &after)
 {
     QRegion area;
+    if (before.shownCard != after.shownCard || gameLineText(before) != gameLineText(after))
+        return QRegion(QRect(QPoint(), layout.size()));
     const CalledSet was = calledSet(before);
     const CalledSet is = calledSet(after);
     for (int n = 1; n <= board::kNumbers; ++n) {

@@ -13,7 +13,8 @@
 
 namespace audience {
 
-enum class Part { Heading, Cell, LastCall, Count, Caption, Previous, PatternName, PatternCell, Countdown, Paused };
+enum class Part { Heading, Cell, LastCall, Count, Caption, Previous, PatternName, PatternCell, Countdown, Paused,
+                  GameLine, ClaimHeading, ClaimCell, ClaimOutline, ClaimVerdict, ClaimText };
 
 // A filled box, or an outline drawn inside rect.
 struct SceneBox {

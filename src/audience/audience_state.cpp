@@ -2,6 +2,8 @@
 
 #include "caller/board.h"
 
+#include <QStringList>
+
 namespace audience {
 
 QString callText(int n)
@@ -29,6 +31,17 @@ QString countdownText(const AudienceState &state)
     if (state.paused || !state.secondsToNextCall)
         return {};
     return QStringLiteral("Next call in %1 s").arg(*state.secondsToNextCall);
+}
+
+QString gameLineText(const AudienceState &state)
+{
+    if (state.gameTitle.isEmpty())
+        return {};
+    QStringList parts{state.gameTitle, state.gameName, state.patternName};
+    if (!state.prize.isEmpty())
+        parts << state.prize;
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(" \u00b7 "));
 }
 
 bool isCalled(const AudienceState &state, int n) { return state.calls.contains(static_cast<qint16>(n)); }

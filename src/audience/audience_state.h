@@ -15,6 +15,22 @@ constexpr int kPreviousShown = 5;
 inline const QString kPreviousCaption = QStringLiteral("Previous calls");
 inline const QString kPausedText = QStringLiteral("PAUSED");
 
+// A claimed card shown to the room: its numbers row by row (0 at a FREE centre), which are called, the
+// pattern's cells it was judged on, and the verdict.
+struct ShownCard {
+    QString code;
+    std::array<qint16, kPatternCells> numbers{};
+    std::array<bool, kPatternCells> called{};
+    std::array<bool, kPatternCells> outlined{};
+    bool good = false;
+    QString verdict;       // "BINGO", "Not a bingo"
+    QString detail;        // what completed it, or what it still misses
+    QString winners;       // "Shared winners: ..." when two or more cards won the game; may be empty
+    QString notTonight;    // the card is not one of tonight's; may be empty
+
+    bool operator==(const ShownCard &) const = default;
+};
+
 // Everything the room sees, as plain data; the display keeps no game of its own.
 struct AudienceState {
     QList<qint16> calls;                            // in call order, each 1..75
@@ -23,6 +39,11 @@ struct AudienceState {
     bool patternShown = false;
     std::optional<int> secondsToNextCall; // automatic calling's countdown
     bool paused = false;                  // automatic calling paused
+    // The programme's game: "Game 4 of 8", its name and prize; all empty without a programme.
+    QString gameTitle;
+    QString gameName;
+    QString prize;
+    std::optional<ShownCard> shownCard; // in place of the board until the caller closes it
 
     bool operator==(const AudienceState &) const = default;
 };
@@ -38,6 +59,9 @@ QList<qint16> previousCalls(const QList<qint16> &calls);
 
 // "Next call in 7 s"; empty when no countdown runs or calling is paused.
 QString countdownText(const AudienceState &state);
+
+// "Game 4 of 8 · Early Bird · Four Corners · £15": the game line over the board; empty without a programme.
+QString gameLineText(const AudienceState &state);
 
 // Is the number among the calls?
 bool isCalled(const AudienceState &state, int n);

@@ -59,6 +59,8 @@ signals:
     void changed();
     void called(qint16 n);
     void withdrawn(qint16 n);
+    // Clear Board ran (also when the card picker clears the board it uses as its memory).
+    void cleared();
 
 private:
     void setCellColour(int index, const QColor &colour);

@@ -71,7 +71,11 @@ void CardSheet::PrintCards(quint8 FreeSpace)
 void CardSheet::PrintNumberedCards(int pages, bool freeCentre)
 {
     const auto compose = [this, pages, freeCentre](Printer &printer) {
-        return numbered_print::printPages(printer, numbered::numberedJob(pages, freeCentre, *random_));
+        const QList<numbered::NumberedCard> cards = numbered::numberedJob(pages, freeCentre, *random_);
+        const bool sent = numbered_print::printPages(printer, cards);
+        if (sent && numberedPrinted_)
+            numberedPrinted_(cards);
+        return sent;
     };
     print_run::run(printerFactory_, compose, [] {});
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "cards/print_run.h"
+#include "numbered/numbered_card.h"
+
+#include <QList>
 
 #include <QtGlobal>
 
@@ -25,6 +28,9 @@ public:
     void setRandomSource(RandomSource *random) { random_ = random; }
     // Without a factory, prints go to the system's default CUPS printer.
     void setPrinterFactory(PrinterFactory factory) { printerFactory_ = std::move(factory); }
+    // Told of the cards of every numbered job the printer accepted.
+    using NumberedPrinted = std::function<void(const QList<numbered::NumberedCard> &cards)>;
+    void setNumberedPrinted(NumberedPrinted told) { numberedPrinted_ = std::move(told); }
 
     // One sheet on the default printer, the FREE centre when FreeSpace is exactly 1.
     void PrintCards(quint8 FreeSpace);
@@ -47,6 +53,7 @@ private:
     std::function<void()> pressClearBoard_;
     RandomSource *random_ = nullptr;
     PrinterFactory printerFactory_;
+    NumberedPrinted numberedPrinted_;
     qint16 RangeLow_ = 0;
     qint16 RangeHigh_ = 0;
     qint16 CardNumber_ = 0;

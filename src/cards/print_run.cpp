@@ -11,9 +11,9 @@ namespace print_run {
 
 namespace {
 
-void tell(const char *text)
+void tell(const QString &text)
 {
-    modSplashMessage::MessageText = QString::fromLatin1(text);
+    modSplashMessage::MessageText = text;
     modSplashMessage::ShowMessage();
 }
 
@@ -22,12 +22,20 @@ void tell(const char *text)
 void run(const PrinterFactory &factory, const std::function<bool(Printer &)> &compose,
          const std::function<void()> &afterFailure)
 {
+    run(factory, compose, afterFailure,
+        {QStringLiteral("No Printer Found - Cards Not Printed"), QStringLiteral("Printing Failed - Cards Not Printed"),
+         QStringLiteral("Bingo Cards Sent to Printer")});
+}
+
+void run(const PrinterFactory &factory, const std::function<bool(Printer &)> &compose,
+         const std::function<void()> &afterFailure, const Messages &messages)
+{
     // From the start: finding the printer may take a while, and the caller must see the program is busy.
     Screen::setMousePointer(Screen::kHourglass);
     std::unique_ptr<Printer> printer = factory ? factory() : cards::openDefaultPrinter();
     if (!printer) {
         Screen::setMousePointer(Screen::kArrow);
-        tell("No Printer Found - Cards Not Printed");
+        tell(messages.noPrinter);
         return;
     }
     const bool sent = compose(*printer);
@@ -38,7 +46,7 @@ void run(const PrinterFactory &factory, const std::function<bool(Printer &)> &co
         afterFailure();
     }
     Screen::setMousePointer(Screen::kArrow);
-    tell(sent ? "Bingo Cards Sent to Printer" : "Printing Failed - Cards Not Printed");
+    tell(sent ? messages.sent : messages.failed);
 }
 
 } // namespace print_run

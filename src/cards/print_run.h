@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -19,5 +21,16 @@ using PrinterFactory = std::function<std::unique_ptr<Printer>()>;
 // shown; "Bingo Cards Sent to Printer" only once the spooler accepted the document.
 void run(const PrinterFactory &factory, const std::function<bool(Printer &)> &compose,
          const std::function<void()> &afterFailure);
+
+// The popup's three messages, for a document other than cards.
+struct Messages {
+    QString noPrinter;
+    QString failed;
+    QString sent;
+};
+
+// The same course with other words in the popup.
+void run(const PrinterFactory &factory, const std::function<bool(Printer &)> &compose,
+         const std::function<void()> &afterFailure, const Messages &messages);
 
 } // namespace print_run

@@ -80,14 +80,21 @@ QString problemText(const card_code::Reading &reading, QStringView typed)
 CheckCardDialog::CheckCardDialog(QList<qint16> calls, patterns::Pattern pattern, QWidget *parent)
     : QDialog(parent), calls_(std::move(calls)), pattern_(std::move(pattern)), codeField_(new QLineEdit(this)),
       checkButton_(new QPushButton(QStringLiteral("&Check"), this)), messageLabel_(new QLabel(this)),
-      cardView_(new CardGridView(this)), verdictLabel_(new QLabel(this)), detailLabel_(new QLabel(this))
+      cardView_(new CardGridView(this)), verdictLabel_(new QLabel(this)), detailLabel_(new QLabel(this)),
+      noteLabel_(new QLabel(this)), showButton_(new QPushButton(tr("Show to the &Room"), this))
 {
     setWindowTitle(QStringLiteral("Check a Card"));
     buildLayout();
     connect(checkButton_, &QPushButton::clicked, this, &CheckCardDialog::check);
+    connect(showButton_, &QPushButton::clicked, this, [this] {
+        if (card_)
+            emit showToRoom(*card_);
+    });
+    showButton_->setEnabled(false);
     messageLabel_->setText(
         QStringLiteral("Type the code printed above the card and press Enter. Pattern: %1.").arg(pattern_.name()));
     cardView_->hide();
+    noteLabel_->hide();
     codeField_->setFocus();
 }
 
@@ -126,7 +133,15 @@ void CheckCardDialog::buildLayout()
     codeRow->addWidget(codeLabel);
     codeRow->addWidget(codeField_, 1);
     codeRow->addWidget(checkButton_);
+    noteLabel_->setObjectName(QStringLiteral("noteLabel"));
+    noteLabel_->setFont(fonts::font("Arial", kDetailPoints));
+    noteLabel_->setAlignment(Qt::AlignCenter);
+    noteLabel_->setWordWrap(true);
+    setInk(noteLabel_, kNotBingoInk, true);
+    own_colours::setWindowBackground(*noteLabel_, card_look::kPaper);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->addButton(showButton_, QDialogButtonBox::ActionRole);
+    showButton_->setAutoDefault(false);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // Only Check may answer Enter.
     buttons->button(QDialogButtonBox::Close)->setAutoDefault(false);
@@ -137,6 +152,7 @@ void CheckCardDialog::buildLayout()
     layout->addWidget(cardView_, 0, Qt::AlignHCenter);
     layout->addWidget(verdictLabel_);
     layout->addWidget(detailLabel_);
+    layout->addWidget(noteLabel_);
     layout->addStretch(1);
     layout->addWidget(buttons);
     setMinimumWidth(cardView_->sizeHint().width() * 2);
@@ -163,6 +179,8 @@ void CheckCardDialog::check()
     } else {
         card_ = numbered::cardAt(reading.set, reading.place);
         showVerdict();
+        noteLabel_->setText(cardChecked_ ? cardChecked_(*card_) : QString());
+        noteLabel_->setVisible(!noteLabel_->text().isEmpty());
     }
     // Typing the next code replaces this one; an arrow key keeps it for mending.
     codeField_->setFocus();
@@ -175,6 +193,9 @@ void CheckCardDialog::showProblem(const QString &text)
     cardView_->hide();
     verdictLabel_->clear();
     detailLabel_->clear();
+    noteLabel_->clear();
+    noteLabel_->hide();
+    showButton_->setEnabled(false);
     setInk(messageLabel_, kNotBingoInk, true);
     messageLabel_->setText(text);
 }
@@ -192,6 +213,7 @@ void CheckCardDialog::showVerdict()
     const qint16 completing = verdict.complete && verdict.completedAt >= 0 ? calls_[verdict.completedAt] : qint16{0};
     cardView_->showCard(card_->numbers, patterns::covered(card_->numbers, calls_), verdict.way, completing);
     cardView_->show();
+    showButton_->setEnabled(true);
     setInk(verdictLabel_, verdict.complete ? kBingoInk : kNotBingoInk, true);
     verdictLabel_->setText(verdict_text::headline(verdict));
     detailLabel_->setText(verdict_text::detail(verdict, calls_));

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 class CardGridView;
@@ -18,8 +19,14 @@ class QPushButton;
 class CheckCardDialog final : public QDialog {
     Q_OBJECT
 public:
+    // Told of every card checked; returns what the verdict must add about the card, such as that it
+    // is not one of tonight's (empty for nothing).
+    using CardChecked = std::function<QString(const numbered::NumberedCard &card)>;
+
     // `calls` in the order they were made.
     CheckCardDialog(QList<qint16> calls, patterns::Pattern pattern, QWidget *parent = nullptr);
+
+    void setCardChecked(CardChecked cardChecked) { cardChecked_ = std::move(cardChecked); }
 
     // A card on show is judged again.
     void setCalls(QList<qint16> calls);
@@ -35,6 +42,14 @@ public:
     CardGridView *cardView() const { return cardView_; }
     QLabel *verdictLabel() const { return verdictLabel_; }
     QLabel *detailLabel() const { return detailLabel_; }
+    // What the verdict adds about the card: "Not one of tonight's cards: ..."; empty for nothing.
+    QLabel *noteLabel() const { return noteLabel_; }
+    // "Show to the Room": enabled while a card is on show.
+    QPushButton *showButton() const { return showButton_; }
+
+signals:
+    // The caller asked for the card on show to be shown to the room.
+    void showToRoom(const numbered::NumberedCard &card);
 
 public slots:
     // Reads the code field and shows its card, or says why the code cannot be right.
@@ -48,6 +63,7 @@ private:
     QList<qint16> calls_;
     patterns::Pattern pattern_;
     std::optional<numbered::NumberedCard> card_;
+    CardChecked cardChecked_;
 
     QLineEdit *codeField_;
     QPushButton *checkButton_;
@@ -55,4 +71,6 @@ private:
     CardGridView *cardView_;
     QLabel *verdictLabel_;
     QLabel *detailLabel_;
+    QLabel *noteLabel_;
+    QPushButton *showButton_;
 };

@@ -130,6 +130,9 @@ Result Parser::run(const QByteArray &bytes)
                 if (draft_->customCells == 0)
                     return fail(lineError(tr("the custom pattern of %1 has no cell marked X.")
                                               .arg(quoted(draft_->game.name))));
+                if (const QString refusal = patterns::customRefusal(draft_->customCells); !refusal.isEmpty())
+                    return fail(lineError(tr("the custom pattern of %1: %2")
+                                              .arg(quoted(draft_->game.name), refusal)));
                 draft_->game.pattern = patterns::Pattern::custom(draft_->customCells);
             }
             continue;

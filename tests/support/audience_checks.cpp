@@ -74,7 +74,8 @@ QString differsFromBoard(const frmBingo &window)
         if (board.isPlayed(n))
             yellow << n;
     }
-    if (seen.lit != yellow)
+    // A claimed card shown to the room stands in the board's place.
+    if (!display(window)->state().shownCard && seen.lit != yellow)
         return QStringLiteral("the display lights %1 cells, the board has %2 yellow")
             .arg(seen.lit.size())
             .arg(yellow.size());
