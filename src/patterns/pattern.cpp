@@ -82,6 +82,12 @@ Pattern Pattern::custom(CellMask cells)
     return Pattern(PatternKind::Custom, {cells});
 }
 
+CellMask Pattern::example() const
+{
+    constexpr int kMiddleRow = 2;
+    return ways_.value(kind_ == PatternKind::AnyLine ? kMiddleRow : 0);
+}
+
 QString Pattern::name() const { return kind_ == PatternKind::Custom ? QStringLiteral("Custom") : menuText(kind_); }
 
 QString Pattern::menuText(PatternKind kind)
