@@ -90,7 +90,7 @@ void AudienceControl::listScreens()
     auto *group = new QActionGroup(screens_);
     for (int i = 0; i < screens.size(); ++i) {
         QScreen *screen = screens[i];
-        QAction *item = screens_->addAction(audience::screenItemName(i, *screen));
+        QAction *item = screens_->addAction(audience::screenItemName(i, *screen, screen == window_.screen()));
         item->setCheckable(true);
         item->setChecked(isOpen() && display_->screen() == screen);
         group->addAction(item);
