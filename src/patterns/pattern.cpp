@@ -95,6 +95,12 @@ QString customRefusal(CellMask cells)
     return {};
 }
 
+CellMask Pattern::example() const
+{
+    constexpr int kMiddleRow = 2;
+    return ways_.value(kind_ == PatternKind::AnyLine ? kMiddleRow : 0);
+}
+
 QString Pattern::name() const { return kind_ == PatternKind::Custom ? QStringLiteral("Custom") : menuText(kind_); }
 
 QString Pattern::menuText(PatternKind kind)

@@ -38,6 +38,8 @@ public:
     // columns B to O, then the diagonal from the top left, then the one from the bottom left;
     // Postage Stamp's corner blocks top left, top right, bottom left, bottom right.
     const QList<CellMask> &ways() const { return ways_; }
+    // The one way the room is shown: for Any Line the middle row, through the centre; else the first.
+    CellMask example() const;
     // As the audience display shows it: "Any Line", ..., "Custom".
     QString name() const;
 

@@ -27,6 +27,7 @@
 #include "support/audience_checks.h"
 #include "support/board_checks.h"
 #include "support/game_driver.h"
+#include "support/game_fakes.h"
 #include "support/modal_answer.h"
 #include "window/frm_bingo.h"
 
@@ -56,17 +57,10 @@ constexpr qint64 kLongestTick = 20000; // ms
 
 } // namespace
 
-EventMix::EventMix(frmBingo &window, std::uint32_t seed, const Weights &weights)
-    : window_(window), draws_(seed), mix_(seed ^ 0x9e3779b9u), pick_(weights.begin(), weights.end()),
-      clock_(new FakeClock(&window))
+EventMix::EventMix(frmBingo &window, GameFakes &fakes, std::uint32_t seed, const Weights &weights)
+    : window_(window), draws_(seed), mix_(seed ^ 0x9e3779b9u), pick_(weights.begin(), weights.end()), fakes_(fakes)
 {
     window_.setRandomSource(&draws_);
-    window_.game().autoCalling().setClock(clock_);
-    window_.game().speech().setSpeakerFactory([this] {
-        auto speaker = std::make_unique<RecordingSpeaker>();
-        speaker_ = speaker.get();
-        return speaker;
-    });
     const SpeechControl &speech = window_.game().speech();
     const auto countPress = [this] { ++presses_; };
     const auto sayCall = [this, &speech](qint16 n) {
@@ -87,13 +81,12 @@ EventMix::~EventMix()
     for (const QMetaObject::Connection &connection : connections_)
         QObject::disconnect(connection);
     // The window outlives the mix: nothing of the mix's may be called on after it is gone.
-    window_.game().speech().setSpeakerFactory(nullptr);
     if (window_.game().autoCalling().callItem()->isChecked())
         window_.game().autoCalling().callItem()->trigger();
     window_.setRandomSource(nullptr);
 }
 
-int EventMix::phrasesSaid() const { return speaker_ ? static_cast<int>(speaker_->said.size()) : 0; }
+int EventMix::phrasesSaid() const { return fakes_.speaker ? static_cast<int>(fakes_.speaker->said.size()) : 0; }
 
 QString EventMix::step()
 {
@@ -288,7 +281,7 @@ QString EventMix::print(Kind kind)
     if (kind == PrintToNone)
         window_.cards().setPrinterFactory([] { return std::unique_ptr<Printer>(); });
     else
-        window_.cards().setPrinterFactory([record] { return std::make_unique<RecordingPrinter>(record); });
+        window_.cards().setPrinterFactory(recordingPrinters(record));
     const QString printer = kind == PrintToRecorder ? QStringLiteral("a recording printer")
                             : kind == PrintToFailing
                                 ? QStringLiteral("a printer failing at operation %1").arg(record->failAt)
@@ -421,7 +414,7 @@ QString EventMix::tick()
     const qint64 ms = static_cast<qint64>(mix_() % (kLongestTick + 1));
     const AutoCallControl &control = window_.game().autoCalling();
     const bool counting = control.isRunning() && !control.standsStill();
-    const bool speaking = window_.game().speech().activeSpeaker() && speaker_->isSpeaking();
+    const bool speaking = window_.game().speech().activeSpeaker() && fakes_.speaker->isSpeaking();
     const int secondsLeft = control.secondsLeft();
     const qint64 interval = control.caller() ? control.caller()->interval() * 1000 : 0;
     lastEvent_ = QStringLiteral("%1 ms on the clock, calling %2, %3 s left%4")
@@ -432,7 +425,7 @@ QString EventMix::tick()
                      .arg(secondsLeft)
                      .arg(speaking ? QStringLiteral(", a phrase being said") : QString());
     const int before = presses_;
-    clock_->advance(ms);
+    fakes_.clock->advance(ms);
     const int made = presses_ - before;
     automaticCalls_ += made;
     // The call due within the seconds shown, then one an interval; with speech on, the first
@@ -494,24 +487,24 @@ QString EventMix::speech()
 {
     SpeechControl &speech = window_.game().speech();
     const bool on = !speech.speakItem()->isChecked();
-    const int stops = speaker_ ? speaker_->stops : 0;
+    const int stops = fakes_.speaker ? fakes_.speaker->stops : 0;
     lastEvent_ = on ? QStringLiteral("Speak Calls on") : QStringLiteral("Speak Calls off");
     speech.speakItem()->trigger();
-    if ((speech.activeSpeaker() != nullptr) != on || (on && speech.activeSpeaker() != speaker_))
+    if ((speech.activeSpeaker() != nullptr) != on || (on && speech.activeSpeaker() != fakes_.speaker))
         return QStringLiteral("speech did not follow its item");
-    if (!on && speaker_->stops != stops + 1)
+    if (!on && fakes_.speaker->stops != stops + 1)
         return QStringLiteral("speech went off without cutting the phrase off");
     return {};
 }
 
 QString EventMix::finishSpeaking()
 {
-    if (!speaker_ || !speaker_->isSpeaking()) {
+    if (!fakes_.speaker || !fakes_.speaker->isSpeaking()) {
         lastEvent_ = QStringLiteral("silence (nothing being said)");
         return {};
     }
-    lastEvent_ = QStringLiteral("the phrase '%1' said to its end").arg(speaker_->said.last());
-    speaker_->finishSpeaking();
+    lastEvent_ = QStringLiteral("the phrase '%1' said to its end").arg(fakes_.speaker->said.last());
+    fakes_.speaker->finishSpeaking();
     return {};
 }
 
@@ -543,7 +536,7 @@ QString EventMix::autoCallBroken() const
 
 QString EventMix::speechBroken() const
 {
-    const QStringList said = speaker_ ? speaker_->said : QStringList();
+    const QStringList said = fakes_.speaker ? fakes_.speaker->said : QStringList();
     if (said.size() != toSay_.size())
         return QStringLiteral("%1 phrases said for %2 calls and withdrawals made while speech was on")
             .arg(said.size())
@@ -672,7 +665,7 @@ QString EventMix::printNumbered()
     if (to == None)
         window_.cards().setPrinterFactory([] { return std::unique_ptr<Printer>(); });
     else
-        window_.cards().setPrinterFactory([record] { return std::make_unique<RecordingPrinter>(record); });
+        window_.cards().setPrinterFactory(recordingPrinters(record));
     static const char *const kTo[] = {"a recording printer", "a failing printer", "no printer"};
     lastEvent_ =
         QStringLiteral("Numbered Cards, %1 pages, %2, to %3")
