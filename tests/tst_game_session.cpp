@@ -8,6 +8,7 @@
 #include "caller/picture_box.h"
 #include "design/application.h"
 #include "game/game_session.h"
+#include "numbered/numbered_card.h"
 #include "support/game_fakes.h"
 #include "support/scripted_random.h"
 
@@ -200,6 +201,39 @@ void TestGameSession::rules_data()
         {"t5000", "presses=1 waiting=yes left=0"},
         {"finish", "presses=2 calls=33,34 waiting=no left=5"},
     };
+    // Card 4821-0179, no FREE centre, rows top to bottom: 2 24 32 48 68 / 14 30 39 56 62 / 10 28 41 60 71 /
+    // 8 19 34 47 75 / 5 26 31 50 67. Card 4820-0009 has a FREE centre; its third row: 13 30 FREE 50 67.
+    QTest::newRow("a night of three games") << Steps{
+        {"H12", "calls=12 game=- next=- played=1"},
+        {"prog:3", "game=- next=1 pattern=Any Line claims=0 calls=12"},
+        {"next", "game=1/3 name=Early Bird prize=Ten pounds next=2 calls=- pattern=Four Corners played=1"},
+        {"H2 H68 H5", "calls=2,68,5 played=2"},
+        {"claim:4821-0179", "claims=1 shown=-"},
+        {"show", "shown=4821-0179 Not a bingo"},
+        {"H67 claim:4821-0179 show", "claims=2 shown=4821-0179 BINGO winners=-"},
+        {"claim:4821-0179", "claims=2"},
+        {"W", "calls=2,68,5 shown=4821-0179 BINGO"},
+        {"next", "game=2/3 name=Top Line prize= next=3 calls=- shown=- pattern=Any Line"},
+        {"H13 H30 H50 H67 H2 H24 H32 H48 H68", "calls=13,30,50,67,2,24,32,48,68 played=3"},
+        {"claim:4820-0009 claim:4821-0179 show", "claims=4 shown=4821-0179 BINGO winners=4820-0009,4821-0179"},
+        {"hide", "shown=- claims=4"},
+        {"P:X", "pattern=X game=2/3"},
+        {"next", "game=3/3 name=Full House next=- pattern=Blackout calls=-"},
+        {"H9", "calls=9 played=4"},
+        // The last game reached: Next Game changes nothing, the board stays.
+        {"next", "game=3/3 calls=9 played=4 pattern=Blackout"},
+        {"clear", "calls=- game=3/3 played=4"},
+        {"prog:2", "game=2/2 next=-"},
+    };
+    QTest::newRow("tonight's cards") << Steps{
+        {"claim:4821-0179", "claims=1 tonight=-"},
+        {"printed:4821/10", "claims=1"},
+        {"claim:4821-0179", "claims=1"},
+        {"H3 claim:4821-0179",
+         "claims=2 tonight=Not one of tonight's cards: place 017 of set 4821, only 10 cards were printed"},
+        {"H4 claim:4820-0009", "claims=3 tonight=Not one of tonight's cards: set 4820, tonight's set is 4821"},
+        {"printed:4820/1 H5 claim:4820-0009", "claims=4 tonight=-"},
+    };
     QTest::newRow("speech that cannot speak") << Steps{
         {"mute speech:on", "speech=unavailable made=1"},
         {"speech:on", "speech=unavailable made=1"},
@@ -261,6 +295,23 @@ void TestGameSession::rules()
                                         : QStringLiteral("-");
         f[QStringLiteral("speaking")] =
             fakes.speaker && fakes.speaker->isSpeaking() ? QStringLiteral("yes") : QStringLiteral("no");
+        const GameState::Night &night = state.night;
+        f[QStringLiteral("game")] =
+            night.game ? QStringLiteral("%1/%2").arg(*night.game + 1).arg(night.games) : QStringLiteral("-");
+        f[QStringLiteral("next")] = night.next ? QString::number(*night.next + 1) : QStringLiteral("-");
+        f[QStringLiteral("name")] = night.gameName;
+        f[QStringLiteral("prize")] = night.prize;
+        f[QStringLiteral("claims")] = QString::number(night.claims);
+        f[QStringLiteral("shown")] =
+            night.shownClaim ? night.shownClaim->card.code + (night.shownClaim->verdict.complete ? QStringLiteral(" BINGO")
+                                                                                              : QStringLiteral(" Not a bingo"))
+                             : QStringLiteral("-");
+        f[QStringLiteral("winners")] =
+            night.sharedWinners.isEmpty() ? QStringLiteral("-") : night.sharedWinners.join(QLatin1Char(','));
+        f[QStringLiteral("played")] = QString::number(session.night().playedGames().size());
+        const QList<night::Claim> &claims = session.night().claims();
+        f[QStringLiteral("tonight")] =
+            claims.isEmpty() || claims.back().notTonight.isEmpty() ? QStringLiteral("-") : claims.back().notTonight;
         return f;
     };
 
@@ -312,7 +363,31 @@ void TestGameSession::rules()
             session.setRate(value == QLatin1String("slow") ? speech::Rate::Slow : speech::Rate::Normal);
         else if (command == QLatin1String("finish"))
             fakes.speaker->finishSpeaking();
-        else if (command == QLatin1String("mute"))
+        else if (name == QLatin1String("prog")) {
+            const night::ProgrammeGame games[] = {
+                {QStringLiteral("Early Bird"), patterns::Pattern::standard(patterns::PatternKind::FourCorners),
+                 QStringLiteral("Ten pounds"), {}},
+                {QStringLiteral("Top Line"), patterns::Pattern::standard(patterns::PatternKind::AnyLine), {}, {}},
+                {QStringLiteral("Full House"), patterns::Pattern::standard(patterns::PatternKind::Blackout),
+                 QStringLiteral("Fifty pounds"), {}}};
+            night::Programme programme;
+            for (int i = 0; i < value.toInt(); ++i)
+                programme.games.append(games[i]);
+            session.setProgramme(programme);
+        } else if (command == QLatin1String("next"))
+            session.startNextGame();
+        else if (name == QLatin1String("claim"))
+            session.claim(*numbered::cardFromCode(value));
+        else if (command == QLatin1String("show"))
+            session.showClaim(static_cast<int>(session.night().claims().size()) - 1);
+        else if (command == QLatin1String("hide"))
+            session.closeShownClaim();
+        else if (name == QLatin1String("printed")) {
+            QList<numbered::NumberedCard> cards;
+            for (int place = 0; place < value.section(QLatin1Char('/'), 1).toInt(); ++place)
+                cards << numbered::cardAt(value.section(QLatin1Char('/'), 0, 0).toInt(), place);
+            session.cardsPrinted(cards);
+        } else if (command == QLatin1String("mute"))
             fakes.unavailable = QStringLiteral("No audio output: no sound system or sound card was found.");
         else
             QFAIL(qPrintable(QStringLiteral("unknown command '%1'").arg(command)));
@@ -368,6 +443,17 @@ void TestGameSession::stateChangedOnlyWithTheState()
     step("a withdrawal", [&] { session.withdrawLastCall(); });
     step("a withdrawal of nothing", [&] { session.withdrawLastCall(); });
     step("a clear of an empty board", [&] { calling::ClearBoard(board); });
+    step("a programme", [&] {
+        night::Programme programme;
+        programme.games = {{QStringLiteral("Early Bird"), patterns::Pattern(), {}, {}}};
+        session.setProgramme(programme);
+    });
+    step("the next game", [&] { session.startNextGame(); });
+    step("no next game", [&] { session.startNextGame(); });
+    step("a claim", [&] { session.claim(numbered::cardAt(4821, 17)); });
+    step("the same claim again", [&] { session.claim(numbered::cardAt(4821, 17)); });
+    step("a claim shown", [&] { session.showClaim(0); });
+    step("the board cleared under it", [&] { calling::ClearBoard(board); });
 }
 
 QTEST_MAIN(TestGameSession)

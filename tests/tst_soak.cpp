@@ -55,6 +55,9 @@ void SoakTest::twentyThousandEvents()
     weights[EventMix::Pattern] = 3;
     weights[EventMix::CheckCard] = 3;
     weights[EventMix::PrintNumbered] = 3;
+    weights[EventMix::Programme] = 2;
+    weights[EventMix::NextGame] = 4;
+    weights[EventMix::ShowClaim] = 3;
     EventMix mix(window, fakes, seed, weights);
     for (int event = 0; event < kEvents; ++event) {
         const QString problem = mix.step();
@@ -76,6 +79,8 @@ void SoakTest::twentyThousandEvents()
           counts[EventMix::FinishSpeaking], mix.phrasesSaid());
     qInfo("%d patterns chosen, %d cards checked, %d numbered prints", counts[EventMix::Pattern],
           counts[EventMix::CheckCard], counts[EventMix::PrintNumbered]);
+    qInfo("%d programmes opened, %d Next Game, %d claims shown or hidden", counts[EventMix::Programme],
+          counts[EventMix::NextGame], counts[EventMix::ShowClaim]);
     // A run that never reached a state proves nothing about it.
     QVERIFY(mix.getNumbersWhenFull() > 0);
     QVERIFY(mix.withdrawals() > 0 && mix.withdrawals() < counts[EventMix::Withdraw]);

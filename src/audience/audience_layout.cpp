@@ -218,7 +218,7 @@ void AudienceLayout::sizeFonts()
                                  textRoom(gameLine_));
     fonts_.claimHeading = fitted(true, {QStringLiteral("B"), QStringLiteral("N"), QStringLiteral("O")},
                                  textRoom(claimHeadings_[0]));
-    fonts_.claimNumber = fitted(true, numbers + QStringList{QStringLiteral("FREE")}, textRoom(claimCells_[0]));
+    fonts_.claimNumber = fitted(true, numbers, textRoom(claimCells_[0]));
     fonts_.claimVerdict = fitted(true, {QStringLiteral("BINGO"), QStringLiteral("Not a bingo")}, textRoom(claimVerdict_));
     fonts_.claimText = fitted(false, {QStringLiteral("still missing: B-12, N-40, O-75")}, textRoom(claimLines_[0]));
     for (int n = 1; n <= board::kNumbers; ++n) {

@@ -3,6 +3,7 @@
 #include "audience/audience_display.h"
 #include "audience/audience_placement.h"
 #include "audience/audience_state.h"
+#include "checking/verdict_text.h"
 #include "game/game_session.h"
 
 #include <QAction>
@@ -27,6 +28,33 @@ AudienceControl::AudienceControl(QMainWindow &window, QAction *toggle, QMenu *sc
 
 AudienceControl::~AudienceControl() = default;
 
+namespace {
+
+// The room's copy of a claim: the card row by row, what is called, the cells of the way it was judged on.
+audience::ShownCard shownCard(const night::Claim &claim, const QStringList &sharedWinners)
+{
+    audience::ShownCard shown;
+    shown.code = claim.card.code;
+    for (int row = 0; row < patterns::kSide; ++row) {
+        for (int column = 0; column < patterns::kSide; ++column) {
+            const auto i = static_cast<std::size_t>(row * patterns::kSide + column);
+            const patterns::CellMask bit = patterns::cellBit(column, row);
+            shown.numbers[i] = claim.card.numbers[column][row];
+            shown.called[i] = (claim.covered & bit) != 0 && shown.numbers[i] != 0;
+            shown.outlined[i] = (claim.verdict.way & bit) != 0;
+        }
+    }
+    shown.good = claim.verdict.complete;
+    shown.verdict = verdict_text::headline(claim.verdict);
+    shown.detail = verdict_text::detail(claim.verdict, claim.calls);
+    if (!sharedWinners.isEmpty())
+        shown.winners = AudienceControl::tr("Shared winners: %1").arg(sharedWinners.join(QStringLiteral(", ")));
+    shown.notTonight = claim.notTonight;
+    return shown;
+}
+
+} // namespace
+
 audience::AudienceState AudienceControl::roomView(const GameState &state)
 {
     audience::AudienceState room;
@@ -42,6 +70,14 @@ audience::AudienceState AudienceControl::roomView(const GameState &state)
         room.secondsToNextCall = state.autoCalling.secondsLeft;
         room.paused = state.autoCalling.standsStill();
     }
+    const GameState::Night &night = state.night;
+    if (night.game) {
+        room.gameTitle = night::gameTitle(*night.game, night.games);
+        room.gameName = night.gameName;
+        room.prize = night.prize;
+    }
+    if (night.shownClaim)
+        room.shownCard = shownCard(*night.shownClaim, night.sharedWinners);
     return room;
 }
 

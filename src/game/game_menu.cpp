@@ -5,6 +5,7 @@
 #include "game/audience_control.h"
 #include "game/auto_call_control.h"
 #include "game/game_session.h"
+#include "game/night_control.h"
 #include "game/pattern_choice.h"
 #include "game/speech_control.h"
 
@@ -26,6 +27,9 @@ GameMenu::GameMenu(QMainWindow &window, GameSession &session)
     speech_ = new SpeechControl(menu_, session_);
     menu_->addSeparator();
     autoCall_ = new AutoCallControl(menu_, session_);
+    menu_->addSeparator();
+    night_ = new NightControl(window_, menu_, session_);
+    connect(night_, &NightControl::showRequested, audience_, [this] { audience_->setOpen(true); });
     connect(&session_, &GameSession::stateChanged, this, &GameMenu::show);
     show();
 }
@@ -72,6 +76,7 @@ void GameMenu::checkACard()
 {
     const GameState state = session_.state();
     CheckCardDialog dialog(state.calls, state.pattern, &window_);
+    night_->attach(dialog);
     const GameSession::Holding hold(session_, GameSession::Hold::CardCheck);
     dialog.exec();
 }

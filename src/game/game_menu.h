@@ -5,6 +5,7 @@
 class AudienceControl;
 class AutoCallControl;
 class GameSession;
+class NightControl;
 class SpeechControl;
 class PatternChoice;
 class QAction;
@@ -32,6 +33,7 @@ public:
     PatternChoice &patternChoice() const { return *pattern_; }
     SpeechControl &speech() const { return *speech_; }
     AutoCallControl &autoCalling() const { return *autoCall_; }
+    NightControl &night() const { return *night_; }
 
 public slots:
     // Asks "Withdraw B-12?"; Yes takes the last call back.
@@ -55,4 +57,5 @@ private:
     AudienceControl *audience_ = nullptr;
     SpeechControl *speech_ = nullptr;
     AutoCallControl *autoCall_ = nullptr;
+    NightControl *night_ = nullptr;
 };

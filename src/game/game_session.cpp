@@ -2,6 +2,8 @@
 
 #include "caller/board.h"
 #include "caller/board_controls.h"
+#include "caller/calling.h"
+#include "numbered/card_code.h"
 #include "speech/espeak_speaker.h"
 #include "speech/phrases.h"
 
@@ -23,6 +25,13 @@ GameSession::GameSession(BoardControls &board, std::function<void()> pressGetNum
             speaker->say(speech::withdrawalPhrase(n));
     });
     connect(&board_, &BoardControls::changed, this, &GameSession::publish);
+    connect(&board_, &BoardControls::called, this, [this](qint16 n) { night_.called(n, now()); });
+    connect(&board_, &BoardControls::withdrawn, this, [this](qint16 n) { night_.withdrawn(n, now()); });
+    connect(&board_, &BoardControls::cleared, this, [this] {
+        night_.cleared();
+        publish();
+    });
+    night_.setPattern(pattern_);
     published_ = state();
 }
 
@@ -51,6 +60,24 @@ GameState GameSession::state() const
     state.speech.available = unavailableReason_.isEmpty();
     state.speech.unavailableReason = unavailableReason_;
     state.speech.rate = rate_;
+    GameState::Night &night = state.night;
+    night.games = static_cast<int>(night_.programme().games.size());
+    night.game = night_.currentGame();
+    if (night.game) {
+        const night::ProgrammeGame &game = night_.programme().games[*night.game];
+        night.gameName = game.name;
+        night.prize = game.prize;
+    }
+    night.next = night_.nextGame();
+    night.claims = night_.claims().size();
+    if (const std::optional<int> shown = night_.shownClaim()) {
+        night.shownClaim = night_.claims()[*shown];
+        const QList<int> winners = night_.winners(night.shownClaim->played);
+        if (winners.size() > 1) {
+            for (const int i : winners)
+                night.sharedWinners << night_.claims()[i].card.code;
+        }
+    }
     return state;
 }
 
@@ -68,6 +95,62 @@ qint16 GameSession::withdrawLastCall() { return board_.withdrawLastCall(); }
 void GameSession::choosePattern(const patterns::Pattern &pattern)
 {
     pattern_ = pattern;
+    night_.setPattern(pattern);
+    publish();
+}
+
+QDateTime GameSession::now() const { return seams_.now ? seams_.now() : QDateTime::currentDateTime(); }
+
+void GameSession::setProgramme(night::Programme programme)
+{
+    night_.setProgramme(std::move(programme));
+    publish();
+}
+
+bool GameSession::startNextGame()
+{
+    if (!night_.startNextGame())
+        return false;
+    // Exactly as the button: the window's own handler clears the board.
+    if (seams_.pressClearBoard)
+        seams_.pressClearBoard();
+    else
+        calling::ClearBoard(board_);
+    pattern_ = night_.programme().games[*night_.currentGame()].pattern;
+    night_.setPattern(pattern_);
+    publish();
+    return true;
+}
+
+int GameSession::claim(const numbered::NumberedCard &card)
+{
+    const int index = night_.claim(card, now());
+    publish();
+    return index;
+}
+
+void GameSession::showClaim(int index)
+{
+    night_.showClaim(index);
+    publish();
+}
+
+void GameSession::closeShownClaim()
+{
+    night_.closeShownClaim();
+    publish();
+}
+
+void GameSession::cardsPrinted(const QList<numbered::NumberedCard> &cards)
+{
+    QMap<int, int> places;
+    for (const numbered::NumberedCard &card : cards) {
+        const card_code::Reading reading = card_code::read(card.code);
+        if (reading.status == card_code::Status::Valid)
+            places[reading.set] = std::max(places.value(reading.set), reading.place + 1);
+    }
+    for (auto it = places.constBegin(); it != places.constEnd(); ++it)
+        night_.cardsPrinted(it.key(), it.value());
     publish();
 }
 

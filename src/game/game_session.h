@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/game_state.h"
+#include "night/night.h"
 
 #include <QObject>
 
@@ -18,6 +19,11 @@ struct GameSeams {
     autocall::Clock *clock = nullptr;
     // Makes the speaker the first time speech is switched on.
     std::function<std::unique_ptr<speech::Speaker>()> speakers;
+    // The time on the night's claims and report.
+    std::function<QDateTime()> now;
+    // Presses "Clear Board" in code and returns when its handler has run, for the programme's next
+    // game; without it the board is cleared by the same rule.
+    std::function<void()> pressClearBoard;
 };
 
 // The game in progress: it follows the board through BoardControls and owns what the night adds
@@ -59,6 +65,23 @@ public:
     void setSpeech(bool on);
     void setRate(speech::Rate rate);
 
+    // The night of games. The programme in use; the game in play stays while it has it.
+    void setProgramme(night::Programme programme);
+    // Starts the programme's next game: the board cleared as Clear Board clears it, the game's pattern
+    // in play. False, and nothing changes, when the programme is finished or there is none.
+    bool startNextGame();
+    // Judges a claimed card against the calls and keeps the claim; returns its index.
+    int claim(const numbered::NumberedCard &card);
+    // Shows a kept claim to the room until it is closed, the next game starts or the board is cleared.
+    void showClaim(int index);
+    void closeShownClaim();
+    // Numbered cards the printer accepted: tonight's cards.
+    void cardsPrinted(const QList<numbered::NumberedCard> &cards);
+    // Everything the night has kept, for its report.
+    const night::Night &night() const { return night_; }
+    // The time on claims and reports.
+    QDateTime now() const;
+
     // Holds calling for as long as it lives.
     class Holding {
     public:
@@ -98,5 +121,6 @@ private:
     QString unavailableReason_;
     speech::Rate rate_ = speech::Rate::Normal;
     std::unique_ptr<speech::Speaker> speaker_;
+    night::Night night_;
     GameState published_;
 };

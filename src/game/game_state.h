@@ -1,11 +1,15 @@
 #pragma once
 
 #include "autocall/auto_caller.h"
+#include "night/night.h"
 #include "patterns/pattern.h"
 #include "speech/speaker.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 // The game in progress as every view shows it: one plain value, compared whole. GameSession
 // makes it and says stateChanged() whenever it would come out different.
@@ -42,12 +46,27 @@ struct GameState {
         bool operator==(const Speech &) const = default;
     };
 
+    // The night's programme and claims, as far as a view shows them.
+    struct Night {
+        std::optional<int> game; // the programme's game in play, from 0
+        int games = 0;           // in the programme
+        QString gameName;
+        QString prize;
+        std::optional<int> next; // the game Next Game would start
+        std::optional<night::Claim> shownClaim;
+        // The cards that won the shown claim's game, when more than one did.
+        QStringList sharedWinners;
+        qsizetype claims = 0;
+        bool operator==(const Night &) const = default;
+    };
+
     QList<qint16> calls; // in call order, each 1..75
     patterns::Pattern pattern;
     patterns::CellMask patternExample = 0; // the way of the pattern the room is shown
     bool freeCentre = true;                // the cards printed last have the FREE centre
     AutoCalling autoCalling;
     Speech speech;
+    Night night;
 
     // 0 before the first call.
     qint16 lastCall() const { return calls.isEmpty() ? qint16(0) : calls.last(); }

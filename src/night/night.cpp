@@ -112,6 +112,7 @@ int Night::claim(const numbered::NumberedCard &card, const QDateTime &now)
     claim.pattern = pattern_;
     claim.verdict = patterns::judge(card.numbers, pattern_, calls);
     claim.covered = patterns::covered(card.numbers, calls);
+    claim.calls = calls;
     claim.callCount = static_cast<int>(calls.size());
     claim.lastCall = calls.isEmpty() ? 0 : calls.back();
     const card_code::Reading reading = card_code::read(card.code);

@@ -45,9 +45,12 @@ struct Claim {
     patterns::Pattern pattern;
     patterns::Verdict verdict;
     patterns::CellMask covered = 0;
+    QList<qint16> calls; // those it was judged against, in call order
     int callCount = 0;
     qint16 lastCall = 0; // 0 before the first call
     QString notTonight;  // empty for one of tonight's cards
+
+    bool operator==(const Claim &) const = default;
 };
 
 class Night {

@@ -80,10 +80,13 @@ void ProgrammeDialog::buildLayout()
     form->addRow(tr("&Name:"), name_);
     form->addRow(tr("&Pattern:"), pattern_);
     form->addRow(tr("Pri&ze:"), prize_);
-    form->addRow(tr("N&ote:"), note_);
+    form->addRow(tr("No&te:"), note_);
     form->addRow(QString(), cards_);
     cards_->setWordWrap(true);
 
+    // Enter means OK wherever the focus is, never another press of the button just used.
+    for (QPushButton *button : {add_, remove_, up_, down_, open_, save_})
+        button->setAutoDefault(false);
     auto *listButtons = new QVBoxLayout;
     for (QPushButton *button : {add_, remove_, up_, down_})
         listButtons->addWidget(button);
@@ -95,6 +98,7 @@ void ProgrammeDialog::buildLayout()
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->addButton(open_, QDialogButtonBox::ActionRole);
     buttons->addButton(save_, QDialogButtonBox::ActionRole);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

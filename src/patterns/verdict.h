@@ -25,6 +25,8 @@ struct Verdict {
     int completedAt = -1;
     // Complete, and not complete without the last call.
     bool byLastCall = false;
+
+    bool operator==(const Verdict &) const = default;
 };
 
 // The cells of `card` that the calls (and a FREE centre) cover.

@@ -72,7 +72,10 @@ frmBingo::frmBingo(GameSession::Seams seams) : clockRandom_(std::make_unique<Clo
     board_ = std::make_unique<BoardControls>(BoardControls::Controls{lblNumber_, ImageNumbersPicked_, lstOrderNumber_});
     cards_ = std::make_unique<CardSheet>(*board_, [this] { cmdClearBoard_->click(); });
     cards_->setRandomSource(random_);
+    if (!seams.pressClearBoard)
+        seams.pressClearBoard = [this] { cmdClearBoard_->click(); };
     session_ = std::make_unique<GameSession>(*board_, [this] { cmdGenerateNumber_->click(); }, std::move(seams));
+    cards_->setNumberedPrinted([this](const QList<numbered::NumberedCard> &cards) { session_->cardsPrinted(cards); });
     game_ = new GameMenu(*this, *session_);
 
     const QSize client = layout::toPixels(layout::kClientArea).size();

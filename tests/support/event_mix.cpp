@@ -16,6 +16,9 @@
 #include "game/audience_control.h"
 #include "game/auto_call_control.h"
 #include "game/game_menu.h"
+#include "game/night_control.h"
+#include "night/programme_dialog.h"
+#include "night/programme_file.h"
 #include "game/pattern_choice.h"
 #include "game/speech_control.h"
 #include "numbered/card_code.h"
@@ -35,6 +38,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -44,6 +48,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -71,6 +76,7 @@ EventMix::EventMix(frmBingo &window, GameFakes &fakes, std::uint32_t seed, const
         if (speech.activeSpeaker())
             toSay_ << speech::withdrawalPhrase(n);
     };
+    window_.game().night().setSeams({[this](QWidget *, ProgrammeDialog::FileUse) { return chosenFile_; }, {}});
     connections_ << QObject::connect(window_.cmdGenerateNumber(), &QPushButton::clicked, countPress)
                  << QObject::connect(&window_.board(), &BoardControls::called, sayCall)
                  << QObject::connect(&window_.board(), &BoardControls::withdrawn, sayWithdrawal);
@@ -122,6 +128,8 @@ QString EventMix::broken() const
         problem = speechBroken();
     if (problem.isEmpty())
         problem = patternBroken();
+    if (problem.isEmpty())
+        problem = nightBroken();
     return problem;
 }
 
@@ -187,6 +195,12 @@ QString EventMix::run(Kind kind)
         return pattern();
     case CheckCard:
         return checkCard();
+    case Programme:
+        return programme();
+    case NextGame:
+        return nextGame();
+    case ShowClaim:
+        return showClaim();
     case PrintNumbered:
         return printNumbered();
     }
@@ -723,5 +737,183 @@ QString EventMix::patternBroken() const
         && audience_checks::display(window_)->state().patternName != choice.pattern().name())
         return QStringLiteral("the display shows the pattern '%1', %2 is in play")
             .arg(audience_checks::display(window_)->state().patternName, choice.pattern().name());
+    return {};
+}
+
+// "Programme…" with a file chosen: a programme of one to five games, or one of the kinds of file that is none.
+QString EventMix::programme()
+{
+    static const QByteArray kBad[] = {QByteArray(), QByteArray("Bingo Caller programme\nGame: Cut short\n"),
+                                      QByteArray("\x01\x02\x00\x03", 4),
+                                      QByteArray("Bingo Caller programme\nCards: 9290, 5000 cards\n")};
+    const night::Night &night = window_.session().night();
+    const night::Programme before = night.programme();
+    const bool good = mix_() % 3 != 0;
+    const bool ok = mix_() % 4 != 0;
+    QByteArray text;
+    if (good) {
+        night::Programme made;
+        const int games = 1 + static_cast<int>(mix_() % 5);
+        for (int i = 0; i < games; ++i) {
+            const auto kind = patterns::kKinds[mix_() % (patterns::kKinds.size() - 1)];
+            made.games.append({QStringLiteral("Game %1").arg(i + 1), patterns::Pattern::standard(kind),
+                               QStringLiteral("Prize %1").arg(i + 1), {}});
+        }
+        if (mix_() % 2)
+            made.earlierSets.append({static_cast<int>(mix_() % card_code::kSets), 1 + static_cast<int>(mix_() % 40)});
+        text = programme_file::format(made);
+    } else {
+        text = kBad[mix_() % std::size(kBad)];
+    }
+    chosenFile_ = files_.filePath(QStringLiteral("programme.txt"));
+    QFile file(chosenFile_);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+        return QStringLiteral("the programme file could not be written");
+    file.close();
+    lastEvent_ = QStringLiteral("Programme\u2026, %1 file opened, then %2")
+                     .arg(good ? QStringLiteral("a good") : QStringLiteral("a bad"),
+                          ok ? QStringLiteral("OK") : QStringLiteral("Cancel"));
+    night::Programme opened;
+    QString problem;
+    const bool asked = answerModal([this] { window_.game().night().programmeItem()->trigger(); }, [&](QWidget *modal) {
+        auto *dialog = qobject_cast<ProgrammeDialog *>(modal);
+        if (!dialog)
+            return;
+        const night::Programme shown = dialog->programme();
+        if (shown != before)
+            problem = QStringLiteral("the dialog does not start from the programme in use");
+        // A bad file is named in a message, which is answered.
+        std::optional<ModalAnswer> message;
+        if (!good)
+            message.emplace([](QWidget *box) { ModalAnswer::pressOn(box, QMessageBox::Ok); });
+        dialog->openButton()->click();
+        if (problem.isEmpty() && !good && dialog->programme() != shown)
+            problem = QStringLiteral("a bad file changed the programme");
+        if (problem.isEmpty() && !good && !message->answered())
+            problem = QStringLiteral("a bad file was refused without a message");
+        opened = dialog->programme();
+        if (ok)
+            dialog->accept();
+        else
+            dialog->reject();
+    });
+    if (!asked)
+        return QStringLiteral("no dialog came up");
+    if (!problem.isEmpty())
+        return problem;
+    const night::Programme expected = ok ? opened : before;
+    return night.programme() == expected ? QString() : QStringLiteral("the programme in use is not the one chosen");
+}
+
+QString EventMix::nextGame()
+{
+    const bool byKeys = mix_() % 2 == 0;
+    const bool yes = mix_() % 4 != 0;
+    const NightControl &control = window_.game().night();
+    const night::Night &night = window_.session().night();
+    const std::optional<int> next = night.nextGame();
+    lastEvent_ = QStringLiteral("Next Game by %1, %2")
+                     .arg(byKeys ? QStringLiteral("Ctrl+N") : QStringLiteral("the menu item"),
+                          next ? (yes ? QStringLiteral("Yes") : QStringLiteral("No")) : QStringLiteral("none left"));
+    const board_checks::Game before(window_);
+    const AutoCallControl &autoCalling = window_.game().autoCalling();
+    QString problem;
+    const bool asked = answerModal(
+        [this, byKeys, &control] {
+            if (byKeys)
+                game_driver::key(window_, Qt::Key_N, Qt::ControlModifier);
+            else
+                control.nextGameItem()->trigger();
+        },
+        [&](QWidget *modal) {
+            if (autoCalling.isRunning()
+                && !autoCalling.caller()->holds().testFlag(AutoCallControl::Hold::WithdrawalQuestion))
+                problem = QStringLiteral("automatic calling was not held while Next Game asked");
+            ModalAnswer::pressOn(modal, next ? (yes ? QMessageBox::Yes : QMessageBox::No) : QMessageBox::Ok);
+        });
+    if (!asked)
+        return QStringLiteral("no question came up");
+    if (!problem.isEmpty())
+        return problem;
+    if (!next || !yes)
+        return board_checks::Game(window_) == before ? QString() : QStringLiteral("the board changed");
+    if (night.currentGame() != next)
+        return QStringLiteral("Yes did not start the next game");
+    if (!window_.board().calls().isEmpty())
+        return QStringLiteral("the next game started with calls on the board");
+    if (window_.game().patternChoice().pattern() != night.programme().games[*next].pattern)
+        return QStringLiteral("the next game's pattern is not in play");
+    return {};
+}
+
+// A random card checked and, most times, shown to the room; or the card shown taken off.
+QString EventMix::showClaim()
+{
+    NightControl &control = window_.game().night();
+    if (mix_() % 4 == 0) {
+        lastEvent_ = QStringLiteral("Hide Claimed Card");
+        if (control.hideClaimItem()->isEnabled())
+            control.hideClaimItem()->trigger();
+        return window_.session().night().shownClaim() ? QStringLiteral("the claim is still shown") : QString();
+    }
+    const QString code =
+        card_code::format(static_cast<int>(mix_() % card_code::kSets), static_cast<int>(mix_() % card_code::kPlaces));
+    lastEvent_ = QStringLiteral("Check a Card, code %1, Show to the Room").arg(code);
+    const qsizetype claimsBefore = window_.session().night().claims().size();
+    const bool asked = answerModal([this] { game_driver::key(window_, Qt::Key_K, Qt::ControlModifier); },
+                                   [&](QWidget *modal) {
+                                       auto *dialog = qobject_cast<CheckCardDialog *>(modal);
+                                       if (!dialog)
+                                           return;
+                                       QTest::keyClicks(dialog->codeField(), code);
+                                       QTest::keyClick(dialog->codeField(), Qt::Key_Return);
+                                       ModalAnswer::click(dialog->showButton());
+                                       dialog->reject();
+                                   });
+    if (!asked)
+        return QStringLiteral("no dialog came up");
+    const night::Night &night = window_.session().night();
+    if (night.claims().size() < claimsBefore || night.claims().isEmpty())
+        return QStringLiteral("the claim was not kept");
+    if (!night.shownClaim() || night.claims()[*night.shownClaim()].card.code != code)
+        return QStringLiteral("the card checked is not the one shown");
+    if (!audience_checks::isOpen(window_))
+        return QStringLiteral("Show to the Room left the audience display closed");
+    return {};
+}
+
+// The night follows the board: the game in play holds the calls on the board, the room sees the
+// programme's game and the claim shown, and every claim belongs to a game played.
+QString EventMix::nightBroken() const
+{
+    const NightControl &control = window_.game().night();
+    const night::Night &night = window_.session().night();
+    const QList<qint16> calls = window_.board().calls();
+    if (const std::optional<int> open = night.gameInPlay()) {
+        if (night.playedGames()[*open].calls != calls)
+            return QStringLiteral("the game in play has %1 calls, the board %2")
+                .arg(night.playedGames()[*open].calls.size())
+                .arg(calls.size());
+    } else if (!calls.isEmpty()) {
+        return QStringLiteral("%1 calls on the board, but no game in play").arg(calls.size());
+    }
+    if (night.currentGame() && *night.currentGame() >= night.programme().games.size())
+        return QStringLiteral("game %1 of a programme of %2").arg(*night.currentGame() + 1).arg(night.programme().games.size());
+    for (const night::Claim &claim : night.claims())
+        if (claim.played < 0 || claim.played >= night.playedGames().size())
+            return QStringLiteral("a claim of no game played");
+    if (control.hideClaimItem()->isEnabled() != night.shownClaim().has_value())
+        return QStringLiteral("Hide Claimed Card is enabled while no claim is shown, or the other way round");
+    if (!audience_checks::isOpen(window_))
+        return {};
+    const audience::AudienceState &state = audience_checks::display(window_)->state();
+    const QString title = night.currentGame()
+                              ? night::gameTitle(*night.currentGame(), static_cast<int>(night.programme().games.size()))
+                              : QString();
+    if (state.gameTitle != title)
+        return QStringLiteral("the room sees '%1', the game is '%2'").arg(state.gameTitle, title);
+    if (state.shownCard.has_value() != night.shownClaim().has_value()
+        || (state.shownCard && state.shownCard->code != night.claims()[*night.shownClaim()].card.code))
+        return QStringLiteral("the room does not see the claim shown");
     return {};
 }

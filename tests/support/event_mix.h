@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <array>
 #include <cstdint>
@@ -40,8 +41,11 @@ public:
         Pattern,         // a pattern chosen; Custom… answered with a cell pressed, then OK or Cancel
         CheckCard,       // Ctrl+K or the menu item, a code typed and checked, then Close
         PrintNumbered,   // "Numbered Cards…", 1 to 3 pages, to a recording, a failing or no printer
+        Programme,       // "Programme…": a file opened (a good or a bad one) and OK, or Cancel
+        NextGame,        // Ctrl+N or the menu item, the question answered Yes or No
+        ShowClaim,       // a card checked and shown to the room, or "Hide Claimed Card"
     };
-    static constexpr int kKinds = PrintNumbered + 1;
+    static constexpr int kKinds = ShowClaim + 1;
     // How often each kind of event comes up, relative to the others.
     using Weights = std::array<unsigned, kKinds>;
 
@@ -90,11 +94,15 @@ private:
     QString pattern();
     QString checkCard();
     QString printNumbered();
+    QString programme();
+    QString nextGame();
+    QString showClaim();
 
     QString displayBroken() const;
     QString autoCallBroken() const;
     QString speechBroken() const;
     QString patternBroken() const;
+    QString nightBroken() const;
     static QString popupBroken();
     static QString pointerBroken();
 
@@ -113,4 +121,6 @@ private:
     QStringList toSay_;
     mutable qsizetype saidChecked_ = 0;
     QList<QMetaObject::Connection> connections_;
+    QTemporaryDir files_; // the programme files the caller opens
+    QString chosenFile_;
 };

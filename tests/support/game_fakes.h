@@ -19,16 +19,19 @@ struct GameFakes {
 
     GameSession::Seams seams()
     {
-        return {clock.get(), [this] {
-                    auto made = std::make_unique<RecordingSpeaker>();
-                    made->reason = unavailable;
-                    speaker = made.get();
-                    QObject::connect(made.get(), &QObject::destroyed, [this, gone = made.get()] {
-                        if (speaker == gone)
-                            speaker = nullptr;
-                    });
-                    ++speakersMade;
-                    return made;
-                }};
+        GameSession::Seams seams;
+        seams.clock = clock.get();
+        seams.speakers = [this] {
+            auto made = std::make_unique<RecordingSpeaker>();
+            made->reason = unavailable;
+            speaker = made.get();
+            QObject::connect(made.get(), &QObject::destroyed, [this, gone = made.get()] {
+                if (speaker == gone)
+                    speaker = nullptr;
+            });
+            ++speakersMade;
+            return made;
+        };
+        return seams;
     }
 };
