@@ -2,12 +2,12 @@
 
 #include "checking/check_card_dialog.h"
 #include "game/game_session.h"
+#include "night/file_choice.h"
 #include "night/night_report.h"
 #include "night/pdf_file_printer.h"
 #include "popup/splash_message.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
@@ -16,8 +16,8 @@ namespace {
 
 QString askForPdf(QWidget *parent)
 {
-    return QFileDialog::getSaveFileName(parent, NightControl::tr("Save Night's Report"), QString(),
-                                        NightControl::tr("PDF files (*.pdf)"));
+    return night::chooseFile(parent, night::FileUse::Save, NightControl::tr("Save Night's Report"),
+                             NightControl::tr("PDF files (*.pdf)"));
 }
 
 void tell(const QString &text)

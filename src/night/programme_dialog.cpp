@@ -1,12 +1,12 @@
 #include "night/programme_dialog.h"
 
 #include "checking/custom_pattern_dialog.h"
+#include "night/file_choice.h"
 #include "night/programme_file.h"
 #include "night/tonights_cards.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,11 +20,11 @@ namespace {
 
 QString fileFilter() { return ProgrammeDialog::tr("Programmes (*.txt);;All files (*)"); }
 
-QString askForFile(QWidget *parent, ProgrammeDialog::FileUse use)
+QString askForFile(QWidget *parent, night::FileUse use)
 {
-    if (use == ProgrammeDialog::FileUse::Open)
-        return QFileDialog::getOpenFileName(parent, ProgrammeDialog::tr("Open Programme"), QString(), fileFilter());
-    return QFileDialog::getSaveFileName(parent, ProgrammeDialog::tr("Save Programme"), QString(), fileFilter());
+    const QString title =
+        use == night::FileUse::Open ? ProgrammeDialog::tr("Open Programme") : ProgrammeDialog::tr("Save Programme");
+    return night::chooseFile(parent, use, title, fileFilter());
 }
 
 QString patternText(patterns::PatternKind kind)

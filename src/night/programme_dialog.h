@@ -1,5 +1,6 @@
 #pragma once
 
+#include "night/file_choice.h"
 #include "night/programme.h"
 
 #include <QDialog>
@@ -17,7 +18,7 @@ class QPushButton;
 class ProgrammeDialog final : public QDialog {
     Q_OBJECT
 public:
-    enum class FileUse { Open, Save };
+    using FileUse = night::FileUse;
     // Asks the caller for a file to open or to save to; empty when they cancel. Tests answer it.
     using FileChooser = std::function<QString(QWidget *parent, FileUse use)>;
 

@@ -152,6 +152,27 @@ class BingoWindow:
         self.x.click(self.window if menu is None else menu, word.box.x + word.box.width // 2,
                      word.box.y + word.box.height // 2)
 
+    def take_keyboard(self, window):
+        """Waits until a window of the program has the keyboard; with no window manager to give it, a click on
+        its corner, as a person clicks a window before typing."""
+        if not self.x.wait_for_focus(window, timeout=2):
+            self.x.click(window, 4, 4)
+        if not self.x.wait_for_focus(window):
+            raise AssertionError("a window never took the keyboard")
+
+    def choose_file(self, title, path):
+        """Answers the file dialog of that title with the path typed and Enter. The path must hold only
+        characters the keymap has: letters, digits, / . and -."""
+        dialog = self.x.wait_for_window(title, program=self.program)
+        self.take_keyboard(dialog)
+        self.x.type_text(path)
+        self.x.key("Return")
+        # The name field's completer may have taken that Return to close its list of matches.
+        if not self.x.wait_until_unmapped(dialog, timeout=3):
+            self.x.key("Return")
+        if not self.x.wait_until_unmapped(dialog):
+            raise AssertionError(f"the {title!r} dialog stayed open")
+
     def close(self, timeout=10.0):
         """Closes the window as a window manager's close button does; the program's exit status."""
         self.x.close_window(self.window)

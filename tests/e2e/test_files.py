@@ -1,17 +1,19 @@
 #!/usr/bin/python3
 """The real bingo-caller under strace: a session of calls, a print and the Game menu's features writes no file
-and opens no picture file.
+but those the caller names in a file dialog (a programme saved, the night's report), and opens no picture file.
 
 Usage: test_files.py PATH-TO-bingo-caller PATH-TO-private_cups_server [unittest options]
 
 The program runs in a private Xvfb, with an empty home folder and its runtime folder set as on
 any desktop, and prints to a private CUPS scheduler. Reading system files is fine; creating,
-writing, truncating, renaming or removing any file outside /dev is not, and neither is opening
-a .jpg or .png file: the pictures are compiled into the program.
+writing, truncating, renaming or removing any file outside /dev is not, but in the one folder the
+caller names files in, and neither is opening a .jpg or .png file: the pictures are compiled into the program.
 """
 
 import os
 import re
+import secrets
+import shutil
 import sys
 import tempfile
 import unittest
@@ -53,8 +55,8 @@ def whole_calls(trace_lines):
     yield from pending.values()  # never finished: judged on their arguments alone
 
 
-def faults(trace_lines):
-    """The traced calls that break the rule, as text lines."""
+def faults(trace_lines, named=None):
+    """The traced calls that break the rule, as text lines; files in the folder `named` may be written."""
     found = []
     for line in whole_calls(trace_lines):
         m = LINE.match(line)
@@ -70,6 +72,11 @@ def faults(trace_lines):
         if not path.startswith("/"):
             folder = re.match(r"^\w+<([^>]*)>", args)  # the folder's fd, decoded by strace -y
             path = os.path.join(folder.group(1) if folder else "", path)
+        # A file the caller named, its nameless temporary file (O_TMPFILE) in the same folder, and the link
+        # that gives the temporary file its name once it is complete.
+        destination = paths[-1] if call in ("link", "linkat", "rename", "renameat", "renameat2") else path
+        if destination == named or os.path.dirname(destination) == named:
+            continue
         if call in OPENS:
             if PICTURE.search(path):
                 found.append(line)  # tried at all, even if it failed
@@ -88,6 +95,12 @@ class FileAccessTest(unittest.TestCase):
         folder = self.enterContext(tempfile.TemporaryDirectory(prefix="bingo-files-"))
         home = os.path.join(folder, "home")
         os.mkdir(home)
+        # Typed into the file dialogs: letters and digits only, which every keymap has.
+        named = os.path.join(tempfile.gettempdir(), "bingo-named-" + secrets.token_hex(6))
+        os.mkdir(named)
+        self.addCleanup(shutil.rmtree, named)
+        with open(os.path.join(named, "friday.txt"), "w") as f:
+            f.write("Bingo Caller programme\nGame: Early Bird\nPattern: Four Corners\nPrize: Ten pounds\n")
         trace = os.path.join(folder, "trace")
         x = self.enterContext(XServer())
 
@@ -109,6 +122,7 @@ class FileAccessTest(unittest.TestCase):
         self.calls(main)
         self.print_cards(main, cups)
         self.game_menu(main)
+        self.night(main, named)
         x.close_window(main.window)
         self.assertEqual(program.wait(30), 0, program.output())
 
@@ -118,7 +132,8 @@ class FileAccessTest(unittest.TestCase):
         # Speech was tried: the engine was loaded.
         self.assertTrue(any("libespeak-ng.so" in line and "openat" in line for line in lines), "espeak-ng never loaded")
         print(f"{len(lines)} lines of trace", file=sys.stderr)
-        self.assertEqual(faults(lines), [])
+        self.assertEqual(faults(lines, named), [], "\n".join(faults(lines, named)))
+        self.assertEqual(sorted(os.listdir(named)), ["friday.txt", "night.pdf", "week.txt"])
         self.assertEqual(os.listdir(home), [], "the program left files in its home folder")
 
     def calls(self, main):
@@ -188,6 +203,40 @@ class FileAccessTest(unittest.TestCase):
         self.assertEqual(len(main.wait_for_change(before, timeout=15)), len(before) + 1, "no automatic call")
         self.choose_from_game_menu(main, "o")
 
+    def night(self, main, named):
+        """A programme opened and saved under another name, its first game started, a call, and the night's
+        report saved as PDF: each through its file dialog, in the folder named."""
+        x = main.x
+        self.choose_from_game_menu(main, "g")
+        dialog = x.wait_for_window("Programme", program=main.program)
+        main.take_keyboard(dialog)
+        x.key("Alt_L", "o")
+        main.choose_file("Open Programme", os.path.join(named, "friday.txt"))
+        main.take_keyboard(dialog)
+        x.key("Alt_L", "s")
+        main.choose_file("Save Programme", os.path.join(named, "week.txt"))
+        main.take_keyboard(dialog)
+        x.key("Return")
+        self.assertTrue(x.wait_until_unmapped(dialog), "OK left the programme dialog open")
+        main.activate()
+        x.key("Control_L", "n")
+        question = x.wait_for_window("Next Game", program=main.program)
+        main.take_keyboard(question)
+        x.key("Return")
+        self.assertTrue(x.wait_until_unmapped(question), "the Next Game question stayed open")
+        main.call_by_hand(7)
+        main.activate()
+        menu = main.open_game_menu()
+        x.key("h")
+        submenu = x.wait_for_window(None, exclude=[main.window, menu], program=main.program)
+        x.key("d")
+        self.assertTrue(x.wait_until_unmapped(submenu), "the report's menu stayed open")
+        main.choose_file("Save Night's Report", os.path.join(named, "night.pdf"))
+        popup = x.wait_for_window(None, exclude=[main.window], program=main.program)
+        self.assertTrue(poll(lambda: os.path.exists(os.path.join(named, "night.pdf")), bool), "no report saved")
+        x.click(popup, 5, 5)
+        self.assertTrue(x.wait_until_unmapped(popup), "the popup stayed")
+
     @staticmethod
     def text_of(x, window):
         return " ".join(read_text(x.snapshot(window), lines=0).split())
@@ -225,10 +274,17 @@ class FaultsTest(unittest.TestCase):
             ('7 mkdir("/tmp/runtime-root", 0700) = 0', True),
             ('7 unlinkat(AT_FDCWD</w>, "/tmp/a", 0) = 0', True),
             ('7 openat(AT_FDCWD</w>, "/w/src/pictures/12.jpg", O_RDONLY) = -1 ENOENT (No such file)', True),
+            # The folder the caller named files in: its files, their temporary file and link, and nothing beside it.
+            ('7 openat(AT_FDCWD</w>, "/n", O_RDWR|O_CLOEXEC|O_TMPFILE, 0666) = 8</n/#1>(deleted)', False),
+            ('7 linkat(AT_FDCWD</w>, "/proc/self/fd/8", AT_FDCWD</w>, "/n/week.txt", AT_SYMLINK_FOLLOW) = 0', False),
+            ('7 openat(AT_FDCWD</w>, "/n/week.txt", O_WRONLY|O_CREAT|O_TRUNC, 0644) = 5</n/week.txt>', False),
+            ('7 openat(AT_FDCWD</w>, "/n/sub/x", O_WRONLY|O_CREAT|O_TRUNC, 0644) = 5</n/sub/x>', True),
+            ('7 linkat(AT_FDCWD</w>, "/proc/self/fd/8", AT_FDCWD</w>, "/home/u/x", AT_SYMLINK_FOLLOW) = 0', True),
+            ('7 openat(AT_FDCWD</w>, "/nx/a", O_WRONLY|O_CREAT|O_TRUNC, 0644) = 5</nx/a>', True),
         ]
         for line, flagged in cases:
             with self.subTest(line=line):
-                self.assertEqual(faults([line]), [line] if flagged else [])
+                self.assertEqual(faults([line], "/n"), [line] if flagged else [])
 
     def test_call_split_by_another_thread(self):
         lines = ['7 openat(AT_FDCWD</w>, "/tmp/a", O_WRONLY|O_CREAT <unfinished ...>',

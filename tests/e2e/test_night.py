@@ -74,28 +74,17 @@ class NightTest(unittest.TestCase):
         self.x.key(key)
         self.assertTrue(self.x.wait_until_unmapped(menu), f"the Game menu stayed open after {key!r}")
 
-    def choose_file(self, title, path):
-        """Types the path into the file dialog and Enter."""
-        dialog = self.window(title)
-        self.assertTrue(self.x.wait_for_focus(dialog), f"the {title!r} dialog never took the keyboard")
-        self.x.type_text(path)
-        self.x.key("Return")
-        # The name field's completer may have taken that Return to close its list of matches.
-        if not self.x.wait_until_unmapped(dialog, timeout=3):
-            self.x.key("Return")
-        self.assertTrue(self.x.wait_until_unmapped(dialog), f"the {title!r} dialog stayed open")
-
     def open_programme(self, path):
         self.from_game_menu("g")
         dialog = self.window("Programme")
         self.assertTrue(self.x.wait_for_focus(dialog))
         self.x.key("Alt_L", "o")
-        self.choose_file("Open Programme", path)
+        self.main.choose_file("Open Programme", path)
         snapshot = poll(lambda: self.x.snapshot(dialog), lambda s: "Top Line" in one_line(read_text(s, lines=0)),
                         timeout=10)
         keep_grab(snapshot, "night-programme")
         self.assertIn("Top Line", one_line(read_text(snapshot, lines=0)), "the programme's games never showed")
-        self.take_keyboard(dialog)
+        self.main.take_keyboard(dialog)
         self.x.key("Return")
         self.assertTrue(self.x.wait_until_unmapped(dialog), "OK left the programme dialog open")
 
@@ -105,7 +94,7 @@ class NightTest(unittest.TestCase):
         box = self.window("Next Game")
         text = poll(lambda: one_line(read_text(self.x.snapshot(box), lines=0)), lambda t: question in t, timeout=10)
         self.assertIn(question, text)
-        self.take_keyboard(box)
+        self.main.take_keyboard(box)
         self.x.key("Return")
         self.assertTrue(self.x.wait_until_unmapped(box), "the question stayed open")
 
@@ -123,12 +112,6 @@ class NightTest(unittest.TestCase):
         self.x.key("Escape")
         self.assertTrue(self.x.wait_until_unmapped(dialog), "Esc left the check dialog open")
         return display
-
-    def take_keyboard(self, window):
-        """Waits until the window has the keyboard; with no window manager to give it, a click on its corner."""
-        if not self.x.wait_for_focus(window, timeout=2):
-            self.x.click(window, 4, 4)
-        self.assertTrue(self.x.wait_for_focus(window), "a window never took the keyboard")
 
     def close_display(self, display):
         self.x.close_window(display)
@@ -161,7 +144,7 @@ class NightTest(unittest.TestCase):
         self.main.activate()
         self.x.key("Control_L", "z")
         withdraw = self.window("Withdraw Last Call")
-        self.take_keyboard(withdraw)
+        self.main.take_keyboard(withdraw)
         self.x.key("y")
         self.assertTrue(self.x.wait_until_unmapped(withdraw))
         self.main.call_by_hand(68)
@@ -175,7 +158,7 @@ class NightTest(unittest.TestCase):
         text = poll(lambda: one_line(read_text(self.x.snapshot(finished), lines=0)),
                     lambda t: "finished" in t, timeout=10)
         self.assertIn("The programme is finished", text)
-        self.take_keyboard(finished)
+        self.main.take_keyboard(finished)
         self.x.key("Return")
         self.assertTrue(self.x.wait_until_unmapped(finished))
         self.assertEqual(self.main.called(), {75}, "the end of the programme changed the board")
@@ -186,7 +169,7 @@ class NightTest(unittest.TestCase):
         submenu = self.x.wait_for_window(None, exclude=[self.main.window, menu], program=self.main.program)
         self.x.key("d")
         self.assertTrue(self.x.wait_until_unmapped(submenu), "the report's menu stayed open")
-        self.choose_file("Save Night's Report", report)
+        self.main.choose_file("Save Night's Report", report)
         self.assertTrue(poll(lambda: os.path.exists(report), bool, timeout=10), "the report was never saved")
         if grabs_folder():
             shutil.copy(report, os.path.join(grabs_folder(), "night-report.pdf"))
@@ -201,6 +184,7 @@ class NightTest(unittest.TestCase):
                          "Game 3 of 3 (played 3): Kite", "Pattern: Custom", "1. O-75", "No claims."):
             self.assertIn(expected, text, "the report's text lacks it")
         self.assertEqual(sorted(os.listdir(self.folder)), ["friday.txt", "night.pdf"], "other files were written")
+
 
 
 if __name__ == "__main__":
