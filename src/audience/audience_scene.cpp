@@ -4,6 +4,7 @@
 #include "audience/text_fit.h"
 #include "caller/board.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <array>
@@ -90,7 +91,8 @@ void addShownCard(AudienceScene &scene, const AudienceLayout &layout, const Show
     }
     scene.texts.append(centred(Part::ClaimVerdict, card.verdict, fonts.claimVerdict, layout.claimVerdict(),
                                layout.textRoom(layout.claimVerdict()), verdictColour));
-    const QStringList lines{QStringLiteral("Card ") + card.code, card.detail, card.winners, card.notTonight};
+    const QStringList lines{QCoreApplication::translate("audience", "Card %1").arg(card.code), card.detail, card.winners,
+                            card.notTonight};
     int at = 0;
     for (const QString &line : lines) {
         if (line.isEmpty() || at >= AudienceLayout::kClaimLines)
