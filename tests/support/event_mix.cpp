@@ -573,8 +573,9 @@ QString EventMix::pattern()
         QStringList named;
         for (const auto &[column, row] : cells)
             named << QStringLiteral("%1,%2").arg(column).arg(row);
-        lastEvent_ += QStringLiteral(", the cells at column,row %1 pressed, then %2")
-                          .arg(named.join(QLatin1Char(' ')), accepted ? QStringLiteral("OK") : QStringLiteral("Cancel"));
+        lastEvent_ +=
+            QStringLiteral(", the cells at column,row %1 pressed, then %2")
+                .arg(named.join(QLatin1Char(' ')), accepted ? QStringLiteral("OK") : QStringLiteral("Cancel"));
         QString problem;
         const bool asked = answerModal(
             [item] { item->trigger(); },
@@ -608,7 +609,8 @@ QString EventMix::pattern()
     const patterns::PatternKind now = choice.pattern().kind();
     if (accepted ? now != kind : !(choice.pattern() == before))
         return QStringLiteral("the pattern in play is %1").arg(choice.pattern().name());
-    if (accepted && kind == patterns::PatternKind::Custom && choice.pattern().ways() != QList<patterns::CellMask>{edited})
+    if (accepted && kind == patterns::PatternKind::Custom
+        && choice.pattern().ways() != QList<patterns::CellMask>{edited})
         return QStringLiteral("the custom pattern in play is not the cells pressed");
     return {};
 }
