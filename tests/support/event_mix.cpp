@@ -229,6 +229,8 @@ QString EventMix::clearBoard()
 {
     lastEvent_ = QStringLiteral("Clear Board");
     QTest::mouseClick(window_.cmdClearBoard(), Qt::LeftButton);
+    if (window_.game().autoCalling().isRunning())
+        return QStringLiteral("automatic calling went on after Clear Board");
     return window_.board().callCount() == 0 ? QString() : QStringLiteral("Clear Board left entries");
 }
 
@@ -304,6 +306,9 @@ QString EventMix::print(Kind kind)
     }
     if (window_.board().callCount() != 0 || board_checks::playedCells(window_) != 0)
         return QStringLiteral("the board was not cleared by the print");
+    // A cleared board is a new game.
+    if (window_.game().autoCalling().isRunning())
+        return QStringLiteral("automatic calling went on after the print cleared the board");
     if (kind == PrintToFailing) {
         if (record->ops.size() != record->failAt)
             return QStringLiteral("%1 operations before the failure").arg(record->ops.size());
