@@ -93,6 +93,15 @@ public:
         figures_.pictures.insert(index);
         return pass(real_->drawPicture(index, picture, x, y, width, height));
     }
+    bool drawSharpPicture(qint16 index, float x, float y, float side) override
+    {
+        return pass(real_->drawSharpPicture(index, x, y, side));
+    }
+    bool drawGrid(float x, float y, float side, int columns, int rows) override
+    {
+        return pass(real_->drawGrid(x, y, side, columns, rows));
+    }
+    bool setLandscape() override { return pass(real_->setLandscape()); }
     bool setCurrentX(float x) override { return pass(real_->setCurrentX(x)); }
     bool setCurrentY(float y) override { return pass(real_->setCurrentY(y)); }
     bool setFontSize(float points) override { return pass(real_->setFontSize(points)); }
