@@ -4,6 +4,8 @@
 #include "cards/printer.h"
 #include "pictures/picture_store.h"
 
+#include <QCoreApplication>
+
 namespace sheet_drawing {
 
 namespace sheet = layout::sheet;
@@ -41,7 +43,7 @@ bool printFooter(Printer &printer) { return printFooter(printer, sheet::kFooterX
 bool printFooter(Printer &printer, float x, float y)
 {
     return printer.setCurrentY(y) && printer.printEmptyLine() && printer.setFontSize(sheet::kFooterPoints)
-           && printer.setCurrentX(x) && printer.printLine(QString::fromLatin1(kFooterText));
+           && printer.setCurrentX(x) && printer.printLine(QCoreApplication::translate("sheet_drawing", kFooterText));
 }
 
 } // namespace sheet_drawing

@@ -2,6 +2,7 @@
 
 #include "design/layout.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -44,14 +45,14 @@ QIODevice *PdfFilePrinter::openOutput()
         return &buffer_;
     }
     const QFileInfo target(file_->fileName());
-    fail(QStringLiteral("%1 cannot be written in the folder %2: %3")
+    fail(QCoreApplication::translate("numbered_print", "%1 cannot be written in the folder %2: %3")
              .arg(target.fileName(), QDir::toNativeSeparators(target.absolutePath()), file_->errorString()));
     return nullptr;
 }
 
 QString PdfFilePrinter::writeFailure() const
 {
-    return QStringLiteral("%1 could not be written: %2")
+    return QCoreApplication::translate("numbered_print", "%1 could not be written: %2")
         .arg(QDir::toNativeSeparators(QFileInfo(file_->fileName()).absoluteFilePath()), file_->errorString());
 }
 
