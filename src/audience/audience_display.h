@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QScreen;
 
@@ -26,7 +27,8 @@ public:
     const audience::AudienceState &state() const { return state_; }
 
     // Opens it full screen on another screen than the main window's, or as a window on a one-screen
-    // desktop; again when screens come or go while it is open.
+    // desktop, beside the main window where there is room, or where the caller last had it in this
+    // run; again when screens come or go while it is open.
     void openBeside(const QWidget *mainWindow);
     // Opens it on the screen the caller chose: full screen, or a window on the main window's own.
     void openOn(QScreen *screen, const QWidget *mainWindow);
@@ -49,6 +51,9 @@ protected:
 private:
     void apply(const audience::Placement &placement, QScreen *screen);
     void screensChanged();
+    audience::Surroundings surroundings() const;
+    // Keeps the place and size the caller gave it as a window, for its next opening as one.
+    void rememberWindow();
 
     audience::AudienceState state_;
     // Worked out for the window's size when first needed after a resize: fonts, places, digit copies.
@@ -57,5 +62,6 @@ private:
     mutable audience::AudienceScene scene_;
     mutable bool sceneStale_ = true;
     audience::Placement placement_;
+    std::optional<QRect> remembered_;
     QPointer<const QWidget> mainWindow_;
 };
