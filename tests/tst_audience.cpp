@@ -455,6 +455,17 @@ void TestAudience::layoutAtEverySize()
         }
         const QRectF call = inkOf(textsOf(scene, Part::LastCall).front());
         QVERIFY2(call.height() >= 0.2 * size.height(), qPrintable(QString::number(call.height())));
+        // The previous calls read from as far as the board does: capitals as tall as its numbers' or taller.
+        const qreal boardCapitals = QFontMetricsF(textsOf(scene, Part::Cell).front().font).capHeight();
+        const QList<SceneText> previous = textsOf(scene, Part::Previous);
+        QCOMPARE(previous.size(), audience::kPreviousShown);
+        for (const SceneText &text : previous) {
+            const qreal capitals = QFontMetricsF(text.font).capHeight();
+            QVERIFY2(capitals >= boardCapitals, qPrintable(QStringLiteral("%1: capitals %2 px, the board's %3 px")
+                                                               .arg(text.text)
+                                                               .arg(capitals)
+                                                               .arg(boardCapitals)));
+        }
         // The smallest text still reads from the back of a room: capitals a fiftieth of the height or more,
         // but for a long name of the lead's own, shrunk to fit.
         for (const SceneText &text : scene.texts) {

@@ -27,8 +27,9 @@ struct AudienceFonts {
 };
 
 // Where everything goes in a window of one size: the board of five rows B, I, N, G, O across the top,
-// below it the last call, then a column with the count, the previous calls, the pattern's name and the
-// countdown, then the pattern. Worked out once per size, fonts included, so a change of state only places its texts.
+// below it the last call, then a column with the count, the pattern's name and the countdown, then the
+// pattern, and along the bottom the previous calls. Worked out once per size, fonts included, so a change of state only
+// places its texts.
 class AudienceLayout {
 public:
     explicit AudienceLayout(QSize size = {});
@@ -61,6 +62,7 @@ private:
     void placeBand(const QRectF &area, qreal gap);
     void placeInfo(const QRectF &area, qreal gap);
     void placePattern(const QRectF &area, qreal gap);
+    void placePrevious(const QRectF &area, qreal captionGap, qreal gap);
     void sizeFonts();
 
     QSize size_;

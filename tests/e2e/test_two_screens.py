@@ -56,18 +56,19 @@ def rounded(v):
 
 def display_areas(width, height):
     """Where the display of that size puts the last call (inside its outline) and the count
-    (src/audience/audience_layout.cpp): the board over 57 % of the height, then a band of the last call, the
-    column with the count, the pattern."""
+    (src/audience/audience_layout.cpp): the board over 54 % of the height, then a band of the last call, the
+    column with the count, the pattern, and under it the previous calls' row of 8 % of the height."""
     shorter = min(width, height)
     margin = rounded(0.02 * shorter)
-    split = rounded(0.57 * height)
-    band = Rect(margin, split + margin / 2, width - 2 * margin, height - split - margin * 1.5)
+    split = rounded(0.54 * height)
+    row_top = height - margin - rounded(0.08 * height)
+    band = Rect(margin, split + margin / 2, width - 2 * margin, row_top - margin - split - margin / 2)
     shared = band.width - 2 * margin
     call_width = rounded(0.53 * shared)
     wideness = min(1.0, max(0.0, (width / height - 4 / 3) / (16 / 9 - 4 / 3)))
     info_width = rounded((0.35 + wideness * (0.32 - 0.35)) * shared)
     inner = max(2, rounded(margin / 3))
-    count_height = 0.22 * (band.height - 4 * inner)
+    count_height = 0.3 * (band.height - 2 * inner)
     as_pixels = lambda r: Rect(*(int(v) for v in r))  # noqa: E731
     pad = 0.04 * min(call_width, band.height)
     return (as_pixels((band.x + pad, band.y + pad, call_width - 2 * pad, band.height - 2 * pad)),
@@ -81,7 +82,7 @@ def display_board(width, height):
     margin = rounded(0.02 * shorter)
     gap = max(2, rounded(0.006 * shorter))
     inside = max(1, rounded(0.003 * shorter)) + 3
-    board_height = rounded(0.57 * height) - margin - margin / 2
+    board_height = rounded(0.54 * height) - margin - margin / 2
     cell_width = (width - 2 * margin - 15 * gap) / 16
     cell_height = (board_height - 4 * gap) / 5
 
