@@ -6,6 +6,9 @@
 #include "audience/audience_scene.h"
 #include "audience/audience_state.h"
 #include "design/application.h"
+#include "game/audience_control.h"
+#include "game/game_state.h"
+#include "patterns/pattern.h"
 #include "support/paint_checks.h"
 
 #include <QFontMetricsF>
@@ -26,6 +29,7 @@ using audience::SceneText;
 namespace palette = audience::palette;
 
 Q_DECLARE_METATYPE(audience::Placement)
+Q_DECLARE_METATYPE(patterns::PatternKind)
 
 namespace {
 
@@ -55,6 +59,17 @@ AudienceState busy(bool paused)
         state.patternCells[i] = i / 5 == 0 || i / 5 == 4 || i % 5 == 0 || i % 5 == 4;
     state.secondsToNextCall = 88;
     state.paused = paused;
+    return state;
+}
+
+// busy, playing Any Line: its middle row shown, its ways said in words.
+AudienceState anyLine(bool paused)
+{
+    AudienceState state = busy(paused);
+    state.patternName = patterns::Pattern().name();
+    state.patternWays = patterns::Pattern().waysInWords();
+    for (int i = 0; i < audience::kPatternCells; ++i)
+        state.patternCells[i] = i / 5 == 2;
     return state;
 }
 
@@ -178,6 +193,8 @@ private slots:
     void contrastOfEveryText();
     void calledDiffersInMoreThanColour();
     void patternAndCountdownOnlyWhenSet();
+    void patternSketch_data();
+    void patternSketch();
     void placementPolicy_data();
     void placementPolicy();
     void besideTheMainWindowWithItsFrame();
@@ -427,7 +444,7 @@ void TestAudience::layoutAtEverySize()
     AudienceState longName = busy(false);
     longName.patternName = QStringLiteral("Custom: the Tuesday club's own");
     longName.secondsToNextCall = 1234;
-    for (const AudienceState &state : {busy(false), busy(true), fullGame(), longName}) {
+    for (const AudienceState &state : {busy(false), busy(true), anyLine(false), fullGame(), longName}) {
         const bool usual = state != longName;
         shown.setState(state);
         const AudienceScene &scene = shown.scene();
@@ -467,10 +484,12 @@ void TestAudience::layoutAtEverySize()
                                                                .arg(boardCapitals)));
         }
         // The smallest text still reads from the back of a room: capitals a fiftieth of the height or more,
-        // but for a long name of the lead's own, shrunk to fit.
+        // but for a long name of the lead's own, shrunk to fit, and FREE in the pattern's centre, which the
+        // room tells by its colour.
         for (const SceneText &text : scene.texts) {
             QVERIFY2(
-                !usual || QFontMetricsF(text.font).capHeight() >= size.height() / 50.0,
+                !usual || text.part == Part::PatternFree
+                    || QFontMetricsF(text.font).capHeight() >= size.height() / 50.0,
                 qPrintable(
                     QStringLiteral("%1: capitals %2 px").arg(text.text).arg(QFontMetricsF(text.font).capHeight())));
         }
@@ -488,7 +507,7 @@ void TestAudience::contrastOfEveryText()
 {
     QFETCH(bool, paused);
     AudienceDisplay &shown = openedOn(QStringLiteral("HDMI-1"));
-    shown.setState(busy(paused));
+    shown.setState(anyLine(paused));
     const QImage image = painted(shown);
     const qreal inset = 2 * shown.audienceLayout().outlineWidth() + 1;
     double lowest = 100;
@@ -503,9 +522,11 @@ void TestAudience::contrastOfEveryText()
         seen.insert(text.part);
     }
     qInfo("lowest contrast of a text on the display: %.1f:1", lowest);
-    const QSet<Part> expected{
-        Part::Heading, Part::Cell,     Part::LastCall,    Part::Count,
-        Part::Caption, Part::Previous, Part::PatternName, paused ? Part::Paused : Part::Countdown};
+    const QSet<Part> expected{Part::Heading,     Part::Cell,
+                              Part::LastCall,    Part::Count,
+                              Part::Caption,     Part::Previous,
+                              Part::PatternName, Part::PatternWays,
+                              Part::PatternFree, paused ? Part::Paused : Part::Countdown};
     QCOMPARE(seen, expected);
 }
 
@@ -564,7 +585,7 @@ void TestAudience::patternAndCountdownOnlyWhenSet()
     QCOMPARE(cells.size(), audience::kPatternCells);
     for (int i = 0; i < audience::kPatternCells; ++i) {
         QCOMPARE(cells[i].rect, layout.patternCell(i));
-        QCOMPARE(cells[i].filled, state.patternCells[i]);
+        QCOMPARE(cells[i].filled, state.patternCells[i] || i == audience::kPatternCells / 2);
     }
     QCOMPARE(textOf(shown.scene(), Part::PatternName), QStringLiteral("Picture Frame"));
     QCOMPARE(textOf(shown.scene(), Part::Countdown), QStringLiteral("Next call in 88 s"));
@@ -589,6 +610,65 @@ void TestAudience::patternAndCountdownOnlyWhenSet()
     shown.setState(state);
     QVERIFY(blank(layout.patternGrid()) && blank(layout.patternName()));
     QVERIFY(blank(layout.countdown()));
+}
+
+void TestAudience::patternSketch_data()
+{
+    // The pattern in play, the cells it is made of when custom, whether the cards have a FREE centre.
+    QTest::addColumn<patterns::PatternKind>("kind");
+    QTest::addColumn<patterns::CellMask>("custom");
+    QTest::addColumn<bool>("freeCentre");
+    QTest::addColumn<QString>("ways");
+    using patterns::cellBit;
+    using K = patterns::PatternKind;
+    patterns::CellMask t = 0; // the top row and the N column, the centre left to the FREE space
+    for (int i = 0; i < 5; ++i)
+        t |= cellBit(i, 0) | (i == 2 ? 0 : cellBit(2, i));
+    QTest::newRow("Any Line, FREE") << K::AnyLine << patterns::CellMask{0} << true << "any row, column or diagonal";
+    QTest::newRow("Any Line, no FREE") << K::AnyLine << patterns::CellMask{0} << false << "any row, column or diagonal";
+    QTest::newRow("Postage Stamp") << K::PostageStamp << patterns::CellMask{0} << true << "any corner block of four";
+    QTest::newRow("Four Corners, FREE") << K::FourCorners << patterns::CellMask{0} << true << "";
+    QTest::newRow("X, no FREE") << K::X << patterns::CellMask{0} << false << "";
+    QTest::newRow("Picture Frame") << K::PictureFrame << patterns::CellMask{0} << true << "";
+    QTest::newRow("Blackout, no FREE") << K::Blackout << patterns::CellMask{0} << false << "";
+    QTest::newRow("custom T, FREE") << K::Custom << t << true << "";
+    QTest::newRow("custom T, no FREE") << K::Custom << t << false << "";
+}
+
+// The room sees the pattern as the cards have it: the centre FREE when theirs is, and a pattern of several
+// ways said in words, its sketch one of them.
+void TestAudience::patternSketch()
+{
+    QFETCH(patterns::PatternKind, kind);
+    QFETCH(patterns::CellMask, custom);
+    QFETCH(bool, freeCentre);
+    QFETCH(QString, ways);
+    GameState game;
+    game.calls = {12, 75};
+    game.pattern =
+        kind == patterns::PatternKind::Custom ? patterns::Pattern::custom(custom) : patterns::Pattern::standard(kind);
+    game.patternExample = game.pattern.example();
+    game.freeCentre = freeCentre;
+    AudienceDisplay &shown = openedOn(QStringLiteral("HDMI-1"));
+    shown.setState(AudienceControl::roomView(game));
+    const QImage image = painted(shown);
+    const audience::AudienceLayout &layout = shown.audienceLayout();
+    const AudienceScene &scene = shown.scene();
+
+    QCOMPARE(textOf(scene, Part::PatternName), game.pattern.name());
+    QCOMPARE(textOf(scene, Part::PatternWays), ways);
+    QCOMPARE(textOf(scene, Part::PatternFree), freeCentre ? QStringLiteral("FREE") : QString());
+    const qreal inset = 2 * layout.outlineWidth();
+    for (int i = 0; i < audience::kPatternCells; ++i) {
+        const bool centre = i == audience::kPatternCells / 2;
+        const bool on = (game.patternExample & patterns::cellBit(i % 5, i / 5)) != 0;
+        const QColor expected = centre && freeCentre ? palette::kHeadingFill
+                                : on                 ? palette::kLitFill
+                                                     : palette::kBackground;
+        const QPoint inside = (layout.patternCell(i).topLeft() + QPointF(inset, inset)).toPoint();
+        QVERIFY2(image.pixelColor(inside) == expected,
+                 qPrintable(QStringLiteral("cell %1 is %2").arg(i).arg(image.pixelColor(inside).name())));
+    }
 }
 
 void TestAudience::placementPolicy_data()
@@ -839,7 +919,7 @@ void TestAudience::saveGrabs()
     const QList<std::pair<QString, AudienceState>> looks{
         {QStringLiteral("empty"), AudienceState{}},
         {QStringLiteral("mid-game"), busy(false)},
-        {QStringLiteral("paused"), busy(true)},
+        {QStringLiteral("paused"), anyLine(true)},
         {QStringLiteral("full-game"), fullGame()},
     };
     const qreal inset = 2 * shown.audienceLayout().outlineWidth();

@@ -1,6 +1,7 @@
 #include "audience/audience_layout.h"
 
 #include "audience/text_fit.h"
+#include "patterns/pattern.h"
 
 #include <QStringList>
 
@@ -29,10 +30,11 @@ constexpr double kInfoWidthWide = 0.32;
 constexpr double kInfoWidthNarrow = 0.35;
 constexpr double kWide = 16.0 / 9;
 constexpr double kNarrow = 4.0 / 3;
-constexpr double kCountHeight = 0.3;        // of the info column; the countdown has the rest
-constexpr double kPatternNameHeight = 0.24; // there, where a name has the width to read
-constexpr double kPadding = 0.1;            // room round a text, of its box's shorter side
-constexpr double kCallPadding = 0.04;       // less round the last call, which is as large as it can be
+constexpr double kCountHeight = 0.27;      // of the info column; the countdown has the rest
+constexpr double kPatternNameHeight = 0.2; // there, where a name has the width to read
+constexpr double kPatternWaysHeight = 0.15;
+constexpr double kPadding = 0.1;      // room round a text, of its box's shorter side
+constexpr double kCallPadding = 0.04; // less round the last call, which is as large as it can be
 
 const QString kFamily = QStringLiteral("Liberation Sans");
 
@@ -109,7 +111,8 @@ QRectF AudienceLayout::lastCallRoom() const
 
 QRectF AudienceLayout::textRoom(const QRectF &box) const
 {
-    const qreal pad = kPadding * std::min(box.width(), box.height());
+    // At least clear of an outline, in boxes as small as the pattern's cells.
+    const qreal pad = std::max(kPadding * std::min(box.width(), box.height()), outline_ + 1);
     return box.adjusted(pad, pad, -pad, -pad);
 }
 
@@ -143,10 +146,11 @@ void AudienceLayout::placeBand(const QRectF &area, qreal gap)
 
 void AudienceLayout::placeInfo(const QRectF &area, qreal gap)
 {
-    const qreal free = area.height() - 2 * gap;
+    const qreal free = area.height() - 3 * gap;
     count_ = QRectF(area.left(), area.top(), area.width(), kCountHeight * free);
     patternName_ = QRectF(area.left(), count_.bottom() + gap, area.width(), kPatternNameHeight * free);
-    const qreal countdownTop = patternName_.bottom() + gap;
+    patternWays_ = QRectF(area.left(), patternName_.bottom() + gap, area.width(), kPatternWaysHeight * free);
+    const qreal countdownTop = patternWays_.bottom() + gap;
     countdown_ = QRectF(area.left(), countdownTop, area.width(), area.bottom() - countdownTop);
 }
 
@@ -192,6 +196,13 @@ void AudienceLayout::sizeFonts()
     fonts_.previous = fitted(true, calls, textRoom(previous_[0]));
     fonts_.patternName =
         fitted(true, {QStringLiteral("Postage Stamp"), QStringLiteral("Picture Frame")}, textRoom(patternName_));
+    QStringList ways;
+    for (const patterns::PatternKind kind : patterns::kKinds) {
+        if (kind != patterns::PatternKind::Custom && !patterns::Pattern::standard(kind).waysInWords().isEmpty())
+            ways << patterns::Pattern::standard(kind).waysInWords();
+    }
+    fonts_.patternWays = fitted(false, ways, textRoom(patternWays_));
+    fonts_.patternFree = fitted(true, {freeText()}, textRoom(patternCells_[kPatternCells / 2]));
     fonts_.countdown = fitted(false, {QStringLiteral("Next call in 88 s")}, textRoom(countdown_));
     fonts_.paused = fitted(true, {kPausedText}, textRoom(countdown_));
     for (int n = 1; n <= board::kNumbers; ++n) {

@@ -13,7 +13,20 @@
 
 namespace audience {
 
-enum class Part { Heading, Cell, LastCall, Count, Caption, Previous, PatternName, PatternCell, Countdown, Paused };
+enum class Part {
+    Heading,
+    Cell,
+    LastCall,
+    Count,
+    Caption,
+    Previous,
+    PatternName,
+    PatternWays,
+    PatternCell,
+    PatternFree,
+    Countdown,
+    Paused
+};
 
 // A filled box, or an outline drawn inside rect.
 struct SceneBox {

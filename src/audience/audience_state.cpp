@@ -2,7 +2,11 @@
 
 #include "caller/board.h"
 
+#include <QCoreApplication>
+
 namespace audience {
+
+QString freeText() { return QCoreApplication::translate("audience", "FREE"); }
 
 QString callText(int n)
 {

@@ -15,12 +15,17 @@ constexpr int kPreviousShown = 5;
 inline const QString kPreviousCaption = QStringLiteral("Previous calls");
 inline const QString kPausedText = QStringLiteral("PAUSED");
 
+// Written in the pattern's centre cell when the cards have a FREE centre.
+QString freeText();
+
 // Everything the room sees, as plain data; the display keeps no game of its own.
 struct AudienceState {
     QList<qint16> calls;                            // in call order, each 1..75
     QString patternName;                            // shown with the pattern
     std::array<bool, kPatternCells> patternCells{}; // row by row, top-left first
     bool patternShown = false;
+    QString patternWays;                  // in words, for a pattern of several ways; empty for one
+    bool freeCentre = true;               // the cards in play have a FREE centre, shown in the pattern's centre
     std::optional<int> secondsToNextCall; // automatic calling's countdown
     bool paused = false;                  // automatic calling paused
 
