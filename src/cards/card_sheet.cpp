@@ -59,39 +59,37 @@ bool CardSheet::printSheet(Printer &printer, quint8 FreeSpace)
     return sheet_drawing::printFooter(printer) && printer.endDocument();
 }
 
-void CardSheet::PrintCards(quint8 FreeSpace)
+bool CardSheet::PrintCards(quint8 FreeSpace)
 {
     const auto compose = [this, FreeSpace](Printer &printer) {
         pressClearBoard_();
         return printSheet(printer, FreeSpace);
     };
     // No card's picks may stay on the board.
-    print_run::run(printerFactory_, compose, pressClearBoard_);
+    return print_run::run(printerFactory_, compose, pressClearBoard_);
 }
 
-void CardSheet::PrintNumberedCards(int pages, bool freeCentre)
+bool CardSheet::PrintNumberedCards(int pages, bool freeCentre)
 {
     numbered_print::Order order;
     order.pages = pages;
     order.freeCentre = freeCentre;
-    PrintNumberedCards(order);
+    return PrintNumberedCards(order);
 }
 
-void CardSheet::PrintNumberedCards(const numbered_print::Order &order)
+bool CardSheet::PrintNumberedCards(const numbered_print::Order &order)
 {
     const auto compose = [this, &order](Printer &printer) {
         const int perPage = numbered_print::pageLayout(order.cardLayout).cards;
         return numbered_print::printPages(
             printer, numbered::numberedCards(order.pages * perPage, order.freeCentre, *random_), order.cardLayout);
     };
-    if (order.pdfFile.isEmpty()) {
-        print_run::run(printerFactory_, compose, [] {});
-        return;
-    }
+    if (order.pdfFile.isEmpty())
+        return print_run::run(printerFactory_, compose, [] {});
     const auto makePdf = [this, &order]() -> std::unique_ptr<Printer> {
         if (pdfPrinterFactory_)
             return pdfPrinterFactory_(order.pdfFile, order.paper);
         return std::make_unique<numbered_print::PdfFilePrinter>(order.pdfFile, order.paper);
     };
-    print_run::save(makePdf, compose, order.pdfFile);
+    return print_run::save(makePdf, compose, order.pdfFile);
 }

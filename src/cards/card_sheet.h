@@ -30,12 +30,13 @@ public:
     using PdfPrinterFactory = std::function<std::unique_ptr<Printer>(const QString &file, QPageSize::PageSizeId paper)>;
     void setPdfPrinterFactory(PdfPrinterFactory factory) { pdfPrinterFactory_ = std::move(factory); }
 
-    // One sheet on the default printer, the FREE centre when FreeSpace is exactly 1.
-    void PrintCards(quint8 FreeSpace);
+    // One sheet on the default printer, the FREE centre when FreeSpace is exactly 1. These three
+    // return true once the cards went out: sent to the printer, or saved.
+    bool PrintCards(quint8 FreeSpace);
     // A job of numbered cards, four a page, as one document; the game in progress is kept.
-    void PrintNumberedCards(int pages, bool freeCentre);
+    bool PrintNumberedCards(int pages, bool freeCentre);
     // A job of numbered cards as ordered, to the default printer or into a PDF file.
-    void PrintNumberedCards(const numbered_print::Order &order);
+    bool PrintNumberedCards(const numbered_print::Order &order);
     // Picks CardNumber from RangeLow..RangeHigh, drawing again while its cell is played.
     void PickCardNumber();
 

@@ -23,7 +23,7 @@ QString tr(const char *text) { return QCoreApplication::translate("print_run", t
 
 } // namespace
 
-void run(const PrinterFactory &factory, const std::function<bool(Printer &)> &compose,
+bool run(const PrinterFactory &factory, const std::function<bool(Printer &)> &compose,
          const std::function<void()> &afterFailure)
 {
     // From the start: finding the printer may take a while, and the caller must see the program is busy.
@@ -32,7 +32,7 @@ void run(const PrinterFactory &factory, const std::function<bool(Printer &)> &co
     if (!printer) {
         Screen::setMousePointer(Screen::kArrow);
         tell(tr("No Printer Found - Cards Not Printed"));
-        return;
+        return false;
     }
     const bool sent = compose(*printer);
     if (!sent) {
@@ -43,9 +43,10 @@ void run(const PrinterFactory &factory, const std::function<bool(Printer &)> &co
     }
     Screen::setMousePointer(Screen::kArrow);
     tell(sent ? tr("Bingo Cards Sent to Printer") : tr("Printing Failed - Cards Not Printed"));
+    return sent;
 }
 
-void save(const PrinterFactory &factory, const std::function<bool(Printer &)> &compose, const QString &file)
+bool save(const PrinterFactory &factory, const std::function<bool(Printer &)> &compose, const QString &file)
 {
     Screen::setMousePointer(Screen::kHourglass);
     std::unique_ptr<Printer> printer = factory();
@@ -56,13 +57,14 @@ void save(const PrinterFactory &factory, const std::function<bool(Printer &)> &c
     Screen::setMousePointer(Screen::kArrow);
     if (saved) {
         tell(tr("Bingo Cards Saved as PDF"));
-        return;
+        return true;
     }
     qWarning().noquote() << "Saving failed:" << reason;
     QMessageBox box(QMessageBox::Warning, tr("Save as PDF"), tr("The cards could not be saved as %1.").arg(file),
                     QMessageBox::Ok, QApplication::activeWindow());
     box.setInformativeText(reason);
     box.exec();
+    return false;
 }
 
 } // namespace print_run

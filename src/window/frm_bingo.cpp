@@ -51,7 +51,8 @@ QLabel *makeTextLabel(QWidget *parent, const QString &text, const layout::Twips 
 
 } // namespace
 
-frmBingo::frmBingo(GameSession::Seams seams) : clockRandom_(std::make_unique<ClockRandomSource>()), random_(clockRandom_.get())
+frmBingo::frmBingo(GameSession::Seams seams)
+    : clockRandom_(std::make_unique<ClockRandomSource>()), random_(clockRandom_.get())
 {
     setObjectName(QStringLiteral("frmBingo"));
     setWindowTitle(QStringLiteral("Bingo Game"));
@@ -72,7 +73,8 @@ frmBingo::frmBingo(GameSession::Seams seams) : clockRandom_(std::make_unique<Clo
     board_ = std::make_unique<BoardControls>(BoardControls::Controls{lblNumber_, ImageNumbersPicked_, lstOrderNumber_});
     cards_ = std::make_unique<CardSheet>(*board_, [this] { cmdClearBoard_->click(); });
     cards_->setRandomSource(random_);
-    session_ = std::make_unique<GameSession>(*board_, [this] { cmdGenerateNumber_->click(); }, std::move(seams));
+    session_ = std::make_unique<GameSession>(
+        *board_, [this] { cmdGenerateNumber_->click(); }, std::move(seams));
     game_ = new GameMenu(*this, *session_);
 
     const QSize client = layout::toPixels(layout::kClientArea).size();
@@ -207,8 +209,9 @@ void frmBingo::cmdClearBoard_Click() { calling::ClearBoard(*board_); }
 void frmBingo::PrintCards()
 {
     const GameSession::Holding hold(*session_, GameSession::Hold::Print);
-    session_->setFreeCentre(FreeSpace_ == 1);
-    cards_->PrintCards(FreeSpace_);
+    // The cards in the hall change only with cards that went out.
+    if (cards_->PrintCards(FreeSpace_))
+        session_->setFreeCentre(FreeSpace_ == 1);
 }
 void frmBingo::PickCardNumber() { cards_->PickCardNumber(); }
 
@@ -273,7 +276,7 @@ void frmBingo::mnuNumberedCards_Click()
     const GameSession::Holding hold(*session_, GameSession::Hold::Print);
     NumberedCardsDialog dialog(this);
     if (dialog.exec() == QDialog::Accepted) {
-        session_->setFreeCentre(dialog.freeCentre());
-        cards_->PrintNumberedCards(dialog.order());
+        if (cards_->PrintNumberedCards(dialog.order()))
+            session_->setFreeCentre(dialog.freeCentre());
     }
 }
