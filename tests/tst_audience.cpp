@@ -6,6 +6,9 @@
 #include "audience/audience_scene.h"
 #include "audience/audience_state.h"
 #include "design/application.h"
+#include "game/audience_control.h"
+#include "game/game_state.h"
+#include "patterns/pattern.h"
 #include "support/paint_checks.h"
 
 #include <QFontMetricsF>
@@ -26,6 +29,7 @@ using audience::SceneText;
 namespace palette = audience::palette;
 
 Q_DECLARE_METATYPE(audience::Placement)
+Q_DECLARE_METATYPE(patterns::PatternKind)
 
 namespace {
 
@@ -55,6 +59,17 @@ AudienceState busy(bool paused)
         state.patternCells[i] = i / 5 == 0 || i / 5 == 4 || i % 5 == 0 || i % 5 == 4;
     state.secondsToNextCall = 88;
     state.paused = paused;
+    return state;
+}
+
+// busy, playing Any Line: its middle row shown, its ways said in words.
+AudienceState anyLine(bool paused)
+{
+    AudienceState state = busy(paused);
+    state.patternName = patterns::Pattern().name();
+    state.patternWays = patterns::Pattern().waysInWords();
+    for (int i = 0; i < audience::kPatternCells; ++i)
+        state.patternCells[i] = i / 5 == 2;
     return state;
 }
 
@@ -178,6 +193,8 @@ private slots:
     void contrastOfEveryText();
     void calledDiffersInMoreThanColour();
     void patternAndCountdownOnlyWhenSet();
+    void patternSketch_data();
+    void patternSketch();
     void placementPolicy_data();
     void placementPolicy();
     void besideTheMainWindowWithItsFrame();
@@ -427,7 +444,7 @@ void TestAudience::layoutAtEverySize()
     AudienceState longName = busy(false);
     longName.patternName = QStringLiteral("Custom: the Tuesday club's own");
     longName.secondsToNextCall = 1234;
-    for (const AudienceState &state : {busy(false), busy(true), fullGame(), longName}) {
+    for (const AudienceState &state : {busy(false), busy(true), anyLine(false), fullGame(), longName}) {
         const bool usual = state != longName;
         shown.setState(state);
         const AudienceScene &scene = shown.scene();
@@ -455,11 +472,24 @@ void TestAudience::layoutAtEverySize()
         }
         const QRectF call = inkOf(textsOf(scene, Part::LastCall).front());
         QVERIFY2(call.height() >= 0.2 * size.height(), qPrintable(QString::number(call.height())));
+        // The previous calls read from as far as the board does: capitals as tall as its numbers' or taller.
+        const qreal boardCapitals = QFontMetricsF(textsOf(scene, Part::Cell).front().font).capHeight();
+        const QList<SceneText> previous = textsOf(scene, Part::Previous);
+        QCOMPARE(previous.size(), audience::kPreviousShown);
+        for (const SceneText &text : previous) {
+            const qreal capitals = QFontMetricsF(text.font).capHeight();
+            QVERIFY2(capitals >= boardCapitals, qPrintable(QStringLiteral("%1: capitals %2 px, the board's %3 px")
+                                                               .arg(text.text)
+                                                               .arg(capitals)
+                                                               .arg(boardCapitals)));
+        }
         // The smallest text still reads from the back of a room: capitals a fiftieth of the height or more,
-        // but for a long name of the lead's own, shrunk to fit.
+        // but for a long name of the lead's own, shrunk to fit, and FREE in the pattern's centre, which the
+        // room tells by its colour.
         for (const SceneText &text : scene.texts) {
             QVERIFY2(
-                !usual || QFontMetricsF(text.font).capHeight() >= size.height() / 50.0,
+                !usual || text.part == Part::PatternFree
+                    || QFontMetricsF(text.font).capHeight() >= size.height() / 50.0,
                 qPrintable(
                     QStringLiteral("%1: capitals %2 px").arg(text.text).arg(QFontMetricsF(text.font).capHeight())));
         }
@@ -477,7 +507,7 @@ void TestAudience::contrastOfEveryText()
 {
     QFETCH(bool, paused);
     AudienceDisplay &shown = openedOn(QStringLiteral("HDMI-1"));
-    shown.setState(busy(paused));
+    shown.setState(anyLine(paused));
     const QImage image = painted(shown);
     const qreal inset = 2 * shown.audienceLayout().outlineWidth() + 1;
     double lowest = 100;
@@ -492,9 +522,11 @@ void TestAudience::contrastOfEveryText()
         seen.insert(text.part);
     }
     qInfo("lowest contrast of a text on the display: %.1f:1", lowest);
-    const QSet<Part> expected{
-        Part::Heading, Part::Cell,     Part::LastCall,    Part::Count,
-        Part::Caption, Part::Previous, Part::PatternName, paused ? Part::Paused : Part::Countdown};
+    const QSet<Part> expected{Part::Heading,     Part::Cell,
+                              Part::LastCall,    Part::Count,
+                              Part::Caption,     Part::Previous,
+                              Part::PatternName, Part::PatternWays,
+                              Part::PatternFree, paused ? Part::Paused : Part::Countdown};
     QCOMPARE(seen, expected);
 }
 
@@ -553,7 +585,7 @@ void TestAudience::patternAndCountdownOnlyWhenSet()
     QCOMPARE(cells.size(), audience::kPatternCells);
     for (int i = 0; i < audience::kPatternCells; ++i) {
         QCOMPARE(cells[i].rect, layout.patternCell(i));
-        QCOMPARE(cells[i].filled, state.patternCells[i]);
+        QCOMPARE(cells[i].filled, state.patternCells[i] || i == audience::kPatternCells / 2);
     }
     QCOMPARE(textOf(shown.scene(), Part::PatternName), QStringLiteral("Picture Frame"));
     QCOMPARE(textOf(shown.scene(), Part::Countdown), QStringLiteral("Next call in 88 s"));
@@ -580,11 +612,70 @@ void TestAudience::patternAndCountdownOnlyWhenSet()
     QVERIFY(blank(layout.countdown()));
 }
 
+void TestAudience::patternSketch_data()
+{
+    // The pattern in play, the cells it is made of when custom, whether the cards have a FREE centre.
+    QTest::addColumn<patterns::PatternKind>("kind");
+    QTest::addColumn<patterns::CellMask>("custom");
+    QTest::addColumn<bool>("freeCentre");
+    QTest::addColumn<QString>("ways");
+    using patterns::cellBit;
+    using K = patterns::PatternKind;
+    patterns::CellMask t = 0; // the top row and the N column, the centre left to the FREE space
+    for (int i = 0; i < 5; ++i)
+        t |= cellBit(i, 0) | (i == 2 ? 0 : cellBit(2, i));
+    QTest::newRow("Any Line, FREE") << K::AnyLine << patterns::CellMask{0} << true << "any row, column or diagonal";
+    QTest::newRow("Any Line, no FREE") << K::AnyLine << patterns::CellMask{0} << false << "any row, column or diagonal";
+    QTest::newRow("Postage Stamp") << K::PostageStamp << patterns::CellMask{0} << true << "any corner block of four";
+    QTest::newRow("Four Corners, FREE") << K::FourCorners << patterns::CellMask{0} << true << "";
+    QTest::newRow("X, no FREE") << K::X << patterns::CellMask{0} << false << "";
+    QTest::newRow("Picture Frame") << K::PictureFrame << patterns::CellMask{0} << true << "";
+    QTest::newRow("Blackout, no FREE") << K::Blackout << patterns::CellMask{0} << false << "";
+    QTest::newRow("custom T, FREE") << K::Custom << t << true << "";
+    QTest::newRow("custom T, no FREE") << K::Custom << t << false << "";
+}
+
+// The room sees the pattern as the cards have it: the centre FREE when theirs is, and a pattern of several
+// ways said in words, its sketch one of them.
+void TestAudience::patternSketch()
+{
+    QFETCH(patterns::PatternKind, kind);
+    QFETCH(patterns::CellMask, custom);
+    QFETCH(bool, freeCentre);
+    QFETCH(QString, ways);
+    GameState game;
+    game.calls = {12, 75};
+    game.pattern =
+        kind == patterns::PatternKind::Custom ? patterns::Pattern::custom(custom) : patterns::Pattern::standard(kind);
+    game.patternExample = game.pattern.example();
+    game.freeCentre = freeCentre;
+    AudienceDisplay &shown = openedOn(QStringLiteral("HDMI-1"));
+    shown.setState(AudienceControl::roomView(game));
+    const QImage image = painted(shown);
+    const audience::AudienceLayout &layout = shown.audienceLayout();
+    const AudienceScene &scene = shown.scene();
+
+    QCOMPARE(textOf(scene, Part::PatternName), game.pattern.name());
+    QCOMPARE(textOf(scene, Part::PatternWays), ways);
+    QCOMPARE(textOf(scene, Part::PatternFree), freeCentre ? QStringLiteral("FREE") : QString());
+    const qreal inset = 2 * layout.outlineWidth();
+    for (int i = 0; i < audience::kPatternCells; ++i) {
+        const bool centre = i == audience::kPatternCells / 2;
+        const bool on = (game.patternExample & patterns::cellBit(i % 5, i / 5)) != 0;
+        const QColor expected = centre && freeCentre ? palette::kHeadingFill
+                                : on                 ? palette::kLitFill
+                                                     : palette::kBackground;
+        const QPoint inside = (layout.patternCell(i).topLeft() + QPointF(inset, inset)).toPoint();
+        QVERIFY2(image.pixelColor(inside) == expected,
+                 qPrintable(QStringLiteral("cell %1 is %2").arg(i).arg(image.pixelColor(inside).name())));
+    }
+}
+
 void TestAudience::placementPolicy_data()
 {
     QTest::addColumn<QList<QRect>>("screens");
     QTest::addColumn<int>("mainScreen");
-    QTest::addColumn<int>("chosen"); // -2: the policy chooses
+    QTest::addColumn<int>("chosen");       // -2: the policy chooses
     QTest::addColumn<QRect>("mainWindow"); // with its frame; null: not known
     QTest::addColumn<QRect>("remembered"); // null: none
     QTest::addColumn<audience::Placement>("expected");
@@ -596,12 +687,11 @@ void TestAudience::placementPolicy_data()
     const QRect none;
     QTest::newRow("one screen: a window")
         << QList<QRect>{hd} << 0 << -2 << none << none << audience::Placement{0, false, QRect(320, 160, 1280, 720)};
-    QTest::newRow("one small screen: a smaller window") << QList<QRect>{QRect(0, 0, 1024, 768)} << 0 << -2 << none
-                                                        << none
-                                                        << audience::Placement{0, false, QRect(51, 105, 921, 518)};
+    QTest::newRow("one small screen: a smaller window")
+        << QList<QRect>{QRect(0, 0, 1024, 768)} << 0 << -2 << none << none
+        << audience::Placement{0, false, QRect(51, 105, 921, 518)};
     QTest::newRow("one screen, main window centred: beside it, to the right")
-        << QList<QRect>{hd} << 0 << -2 << centred << none
-        << audience::Placement{0, false, QRect(1423, 380, 497, 279)};
+        << QList<QRect>{hd} << 0 << -2 << centred << none << audience::Placement{0, false, QRect(1423, 380, 497, 279)};
     QTest::newRow("one screen, main window at the top left: at full size to its right")
         << QList<QRect>{hd} << 0 << -2 << QRect(0, 0, 926, 610) << none
         << audience::Placement{0, false, QRect(926, 240, 994, 559)};
@@ -633,15 +723,14 @@ void TestAudience::placementPolicy_data()
         << QList<QRect>{hd, projector, tv} << 1 << -2 << none << none << audience::Placement{0, true, hd};
     QTest::newRow("three, main on the third")
         << QList<QRect>{hd, projector, tv} << 2 << -2 << none << none << audience::Placement{0, true, hd};
-    QTest::newRow("screen above the laptop") << QList<QRect>{hd, QRect(0, -2160, 3840, 2160)} << 0 << -2 << none
-                                             << none << audience::Placement{1, true, QRect(0, -2160, 3840, 2160)};
+    QTest::newRow("screen above the laptop") << QList<QRect>{hd, QRect(0, -2160, 3840, 2160)} << 0 << -2 << none << none
+                                             << audience::Placement{1, true, QRect(0, -2160, 3840, 2160)};
     QTest::newRow("main window's screen unknown")
         << QList<QRect>{hd, projector} << -1 << -2 << none << none << audience::Placement{0, true, hd};
     QTest::newRow("caller picks the third")
         << QList<QRect>{hd, projector, tv} << 0 << 2 << none << none << audience::Placement{2, true, tv};
-    QTest::newRow("caller picks the main window's own")
-        << QList<QRect>{hd, projector} << 0 << 0 << none << none
-        << audience::Placement{0, false, QRect(320, 160, 1280, 720)};
+    QTest::newRow("caller picks the main window's own") << QList<QRect>{hd, projector} << 0 << 0 << none << none
+                                                        << audience::Placement{0, false, QRect(320, 160, 1280, 720)};
     QTest::newRow("caller picks the main window's own: beside it")
         << QList<QRect>{hd, projector} << 0 << 0 << centred << none
         << audience::Placement{0, false, QRect(1423, 380, 497, 279)};
@@ -716,9 +805,10 @@ void TestAudience::opensOnTheOtherScreen()
     QVERIFY(!display->windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(!display->windowState().testFlag(Qt::WindowFullScreen));
     QVERIFY(mainWindow->screen()->availableGeometry().contains(display->geometry()));
-    // Below the main window, where the laptop has the most room: the caller's controls stay in view.
+    // Below the main window, where the laptop has the most room, with room for a frame: the caller's controls
+    // stay in view.
     QVERIFY(!display->geometry().intersects(mainWindow->frameGeometry()));
-    QCOMPARE(display->geometry(), QRect(361, 704, 878, 494));
+    QCOMPARE(display->geometry(), QRect(380, 726, 839, 472));
 
     // And to the projector: full screen at its size, laid out afresh.
     display->setState(withCalls({12}));
@@ -829,7 +919,7 @@ void TestAudience::saveGrabs()
     const QList<std::pair<QString, AudienceState>> looks{
         {QStringLiteral("empty"), AudienceState{}},
         {QStringLiteral("mid-game"), busy(false)},
-        {QStringLiteral("paused"), busy(true)},
+        {QStringLiteral("paused"), anyLine(true)},
         {QStringLiteral("full-game"), fullGame()},
     };
     const qreal inset = 2 * shown.audienceLayout().outlineWidth();

@@ -77,6 +77,8 @@ private slots:
     void withdrawRestoresTheStateBefore();
     void withdrawOneByOneToEmpty();
     void withdrawItemFollowsTheLog();
+    void freeCentreFollowsThePrints_data();
+    void freeCentreFollowsThePrints();
 
 private:
     frmBingo &fresh();
@@ -414,6 +416,62 @@ void TestGameAudience::withdrawItemFollowsTheLog()
     QVERIFY(item->isEnabled());
     QVERIFY(game_driver::withdraw(w, QMessageBox::Yes, By::Menu).asked);
     QVERIFY(!item->isEnabled());
+}
+
+void TestGameAudience::freeCentreFollowsThePrints_data()
+{
+    // Prints one after the other: "with" and "without" the FREE space, four random cards or numbered ones;
+    // "!" when no printer is found. Then whether the room sees the pattern's centre as FREE.
+    QTest::addColumn<QStringList>("prints");
+    QTest::addColumn<bool>("free");
+    using S = QStringList;
+    QTest::newRow("no print yet") << S{} << true;
+    QTest::newRow("No FREE space") << S{"without"} << false;
+    QTest::newRow("No FREE space, then With FREE space") << S{"without", "with"} << true;
+    QTest::newRow("No FREE space, no printer") << S{"without!"} << true;
+    QTest::newRow("No FREE space, then With FREE space, no printer") << S{"without", "with!"} << false;
+    QTest::newRow("numbered, no FREE centre") << S{"numbered without"} << false;
+    QTest::newRow("numbered, no FREE centre, no printer") << S{"numbered without!"} << true;
+    QTest::newRow("No FREE space, then numbered with FREE") << S{"without", "numbered with"} << true;
+}
+
+// The pattern's centre shows what the cards that went out last have there; a print that failed changes nothing.
+void TestGameAudience::freeCentreFollowsThePrints()
+{
+    QFETCH(QStringList, prints);
+    QFETCH(bool, free);
+    frmBingo &w = fresh();
+    w.game().audienceDisplayItem()->trigger();
+    for (const QString &print : prints) {
+        const bool printer = !print.endsWith(QLatin1Char('!'));
+        const bool withFree = !print.contains(QLatin1String("without"));
+        auto record = std::make_shared<PrintRecord>();
+        w.cards().setPrinterFactory(printer ? recordingPrinters(record)
+                                            : print_run::PrinterFactory([] { return std::unique_ptr<Printer>(); }));
+        if (print.startsWith(QLatin1String("numbered"))) {
+            random.push(0.25f); // the night's set
+            QVERIFY(game_driver::printNumbered(w, 1, withFree));
+        } else {
+            if (printer)
+                sheet::scriptSheet(random, withFree);
+            (withFree ? w.mnuWithFreeSpace() : w.mnuNoFreeSpace())->trigger();
+        }
+        w.cards().setPrinterFactory(nullptr);
+        QCOMPARE(print_checks::popupText(), printer ? print_checks::kSent : print_checks::kNoPrinter);
+    }
+
+    AudienceDisplay &display = *audience_checks::display(w);
+    QVERIFY(QTest::qWaitForWindowExposed(&display));
+    const audience::AudienceLayout &layout = display.audienceLayout();
+    const QImage image = display.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRectF centre = layout.patternCell(audience::kPatternCells / 2);
+    const QPoint inside = (centre.topLeft() + QPointF(2, 2) * layout.outlineWidth()).toPoint();
+    // Any Line's middle row runs through the centre: lit, or FREE in the headings' colour.
+    QCOMPARE(image.pixelColor(inside), free ? palette::kHeadingFill : palette::kLitFill);
+    bool freeWritten = false;
+    for (const audience::SceneText &text : display.scene().texts)
+        freeWritten = freeWritten || (text.part == audience::Part::PatternFree && text.text == QStringLiteral("FREE"));
+    QCOMPARE(freeWritten, free);
 }
 
 QTEST_MAIN(TestGameAudience)

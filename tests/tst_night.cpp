@@ -1,9 +1,9 @@
 // The night's record without any window: a programme stepped through, calls and withdrawals
 // followed, claims judged and kept, and the report drawn from it.
+#include "cards/numbered_print/pdf_file_printer.h"
 #include "cards/recording_printer.h"
 #include "night/night.h"
 #include "night/night_report.h"
-#include "night/pdf_file_printer.h"
 #include "numbered/card_code.h"
 
 #include "design/layout.h"
@@ -309,22 +309,21 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("report.pdf"));
         const QList<night::report::Line> lines = night::report::lines(playedNight(), kStart);
         {
-            std::unique_ptr<Printer> unfinished = night::openPdfFile(path, QStringLiteral("Night's Report"));
-            QVERIFY(unfinished->setCurrentY(400) && unfinished->printLine(QStringLiteral("half")));
+            numbered_print::PdfFilePrinter unfinished(path, QPageSize::A4);
+            QVERIFY(unfinished.setCurrentY(400) && unfinished.printLine(QStringLiteral("half")));
         }
         QVERIFY(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
-        std::unique_ptr<Printer> printer = night::openPdfFile(path, QStringLiteral("Night's Report"));
-        QVERIFY2(night::report::print(*printer, lines), qPrintable(printer->errorString()));
+        numbered_print::PdfFilePrinter printer(path, QPageSize::Letter);
+        QVERIFY2(night::report::print(printer, lines), qPrintable(printer.errorString()));
         QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("report.pdf")});
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.read(5) == "%PDF-");
 
-        std::unique_ptr<Printer> nowhere =
-            night::openPdfFile(folder.filePath(QStringLiteral("gone/report.pdf")), QStringLiteral("x"));
-        QVERIFY(!night::report::print(*nowhere, lines));
-        QVERIFY(!nowhere->errorString().isEmpty());
+        numbered_print::PdfFilePrinter nowhere(folder.filePath(QStringLiteral("gone/report.pdf")), QPageSize::A4);
+        QVERIFY(!night::report::print(nowhere, lines));
+        QVERIFY(!nowhere.errorString().isEmpty());
     }
 };
 

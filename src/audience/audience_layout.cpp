@@ -1,6 +1,7 @@
 #include "audience/audience_layout.h"
 
 #include "audience/text_fit.h"
+#include "patterns/pattern.h"
 
 #include <QStringList>
 
@@ -15,24 +16,27 @@ namespace {
 constexpr double kMargin = 0.02;      // round the edge, of the shorter side
 constexpr double kGap = 0.006;        // between cells and boxes, of the shorter side
 constexpr double kOutline = 0.003;    // outline width, of the shorter side
-constexpr double kBoardBottom = 0.57; // where the board ends, of the height
-constexpr int kBoardColumns = 16;     // the letter, then fifteen numbers
+constexpr double kBoardBottom = 0.54; // where the board ends, of the height
+// The previous calls' row along the bottom, of the height: across the whole width, their text can be as
+// large as the board's numbers or larger.
+constexpr double kPreviousRowHeight = 0.08;
+constexpr double kCaptionWidth = 0.22; // "Previous calls" at the row's start, of its width
+constexpr int kBoardColumns = 16;      // the letter, then fifteen numbers
 constexpr int kBoardRows = 5;
 constexpr double kCallWidth = 0.53; // of the band under the board
-// The info column's share at 16:9 and wider, and at 4:3 and narrower, where its five previous calls in a
-// row need more of the width to stay readable; the pattern has the rest.
+// The info column's share at 16:9 and wider, and at 4:3 and narrower, where its texts need more of the
+// width to stay readable; the pattern has the rest.
 constexpr double kInfoWidthWide = 0.32;
 constexpr double kInfoWidthNarrow = 0.35;
 constexpr double kWide = 16.0 / 9;
 constexpr double kNarrow = 4.0 / 3;
-constexpr double kCountHeight = 0.22; // of the info column; the countdown has the rest
-constexpr double kCaptionHeight = 0.11;
-constexpr double kPreviousHeight = 0.27;
-constexpr double kPatternNameHeight = 0.16; // there, where a name has the width to read
-constexpr double kGameLineHeight = 0.16; // of the board's area, when there is a game line
+constexpr double kCountHeight = 0.27;      // of the info column; the countdown has the rest
+constexpr double kPatternNameHeight = 0.2; // there, where a name has the width to read
+constexpr double kPatternWaysHeight = 0.15;
+constexpr double kGameLineHeight = 0.16;    // of the board's area, when there is a game line
 constexpr double kClaimVerdictHeight = 0.34; // of the board's area, right of a claimed card
-constexpr double kPadding = 0.1;            // room round a text, of its box's shorter side
-constexpr double kCallPadding = 0.04;       // less round the last call, which is as large as it can be
+constexpr double kPadding = 0.1;      // room round a text, of its box's shorter side
+constexpr double kCallPadding = 0.04; // less round the last call, which is as large as it can be
 
 const QString kFamily = QStringLiteral("Liberation Sans");
 
@@ -92,6 +96,8 @@ AudienceLayout::AudienceLayout(QSize size, bool gameLine) : size_(size)
     const qreal gap = std::max(2.0, std::round(kGap * shorter));
     outline_ = std::max(1.0, std::round(kOutline * shorter));
     const qreal split = std::round(kBoardBottom * size.height());
+    const qreal rowHeight = std::round(kPreviousRowHeight * size.height());
+    const qreal rowTop = size.height() - margin - rowHeight;
     QRectF board(margin, margin, size.width() - 2 * margin, split - margin - margin / 2);
     if (gameLine) {
         gameLine_ = QRectF(board.left(), board.top(), board.width(), std::round(kGameLineHeight * board.height()));
@@ -100,8 +106,9 @@ AudienceLayout::AudienceLayout(QSize size, bool gameLine) : size_(size)
     boardArea_ = board;
     placeBoard(board, gap);
     placeClaim(board, gap);
-    placeBand(QRectF(margin, split + margin / 2, size.width() - 2 * margin, size.height() - split - margin * 1.5),
+    placeBand(QRectF(margin, split + margin / 2, size.width() - 2 * margin, rowTop - margin - split - margin / 2),
               margin);
+    placePrevious(QRectF(margin, rowTop, size.width() - 2 * margin, rowHeight), margin, gap);
     sizeFonts();
 }
 
@@ -113,7 +120,8 @@ QRectF AudienceLayout::lastCallRoom() const
 
 QRectF AudienceLayout::textRoom(const QRectF &box) const
 {
-    const qreal pad = kPadding * std::min(box.width(), box.height());
+    // At least clear of an outline, in boxes as small as the pattern's cells.
+    const qreal pad = std::max(kPadding * std::min(box.width(), box.height()), outline_ + 1);
     return box.adjusted(pad, pad, -pad, -pad);
 }
 
@@ -166,16 +174,21 @@ void AudienceLayout::placeBand(const QRectF &area, qreal gap)
 
 void AudienceLayout::placeInfo(const QRectF &area, qreal gap)
 {
-    const qreal free = area.height() - 4 * gap;
+    const qreal free = area.height() - 3 * gap;
     count_ = QRectF(area.left(), area.top(), area.width(), kCountHeight * free);
-    caption_ = QRectF(area.left(), count_.bottom() + gap, area.width(), kCaptionHeight * free);
-    const qreal boxWidth = (area.width() - (kPreviousShown - 1) * gap) / kPreviousShown;
-    const qreal boxTop = caption_.bottom() + gap;
-    for (int i = 0; i < kPreviousShown; ++i)
-        previous_[i] = QRectF(area.left() + i * (boxWidth + gap), boxTop, boxWidth, kPreviousHeight * free);
-    patternName_ = QRectF(area.left(), previous_[0].bottom() + gap, area.width(), kPatternNameHeight * free);
-    const qreal countdownTop = patternName_.bottom() + gap;
+    patternName_ = QRectF(area.left(), count_.bottom() + gap, area.width(), kPatternNameHeight * free);
+    patternWays_ = QRectF(area.left(), patternName_.bottom() + gap, area.width(), kPatternWaysHeight * free);
+    const qreal countdownTop = patternWays_.bottom() + gap;
     countdown_ = QRectF(area.left(), countdownTop, area.width(), area.bottom() - countdownTop);
+}
+
+void AudienceLayout::placePrevious(const QRectF &area, qreal captionGap, qreal gap)
+{
+    caption_ = QRectF(area.left(), area.top(), std::round(kCaptionWidth * area.width()), area.height());
+    const qreal left = caption_.right() + captionGap;
+    const qreal boxWidth = (area.right() - left - (kPreviousShown - 1) * gap) / kPreviousShown;
+    for (int i = 0; i < kPreviousShown; ++i)
+        previous_[i] = QRectF(left + i * (boxWidth + gap), area.top(), boxWidth, area.height());
 }
 
 void AudienceLayout::placePattern(const QRectF &area, qreal gap)
@@ -211,6 +224,13 @@ void AudienceLayout::sizeFonts()
     fonts_.previous = fitted(true, calls, textRoom(previous_[0]));
     fonts_.patternName =
         fitted(true, {QStringLiteral("Postage Stamp"), QStringLiteral("Picture Frame")}, textRoom(patternName_));
+    QStringList ways;
+    for (const patterns::PatternKind kind : patterns::kKinds) {
+        if (kind != patterns::PatternKind::Custom && !patterns::Pattern::standard(kind).waysInWords().isEmpty())
+            ways << patterns::Pattern::standard(kind).waysInWords();
+    }
+    fonts_.patternWays = fitted(false, ways, textRoom(patternWays_));
+    fonts_.patternFree = fitted(true, {freeText()}, textRoom(patternCells_[kPatternCells / 2]));
     fonts_.countdown = fitted(false, {QStringLiteral("Next call in 88 s")}, textRoom(countdown_));
     fonts_.paused = fitted(true, {kPausedText}, textRoom(countdown_));
     if (hasGameLine())

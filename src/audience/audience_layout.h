@@ -22,6 +22,8 @@ struct AudienceFonts {
     QFont caption;
     QFont previous;
     QFont patternName; // for the usual names; a longer one is shrunk on its own
+    QFont patternWays;
+    QFont patternFree; // FREE in the pattern's centre cell
     QFont countdown;
     QFont paused;
     QFont gameLine;     // for a usual line; a longer one is shrunk on its own
@@ -32,8 +34,9 @@ struct AudienceFonts {
 };
 
 // Where everything goes in a window of one size: the board of five rows B, I, N, G, O across the top,
-// below it the last call, then a column with the count, the previous calls, the pattern's name and the
-// countdown, then the pattern. Worked out once per size, fonts included, so a change of state only places its texts.
+// below it the last call, then a column with the count, the pattern's name and its ways in words and the
+// countdown, then the pattern, and along the bottom the previous calls. Worked out once per size, fonts included, so a
+// change of state only places its texts.
 class AudienceLayout {
 public:
     // With `gameLine`, a line across the top tells the programme's game and the board is that much lower.
@@ -60,6 +63,7 @@ public:
     QRectF previous(int i) const { return previous_[i]; } // 0 is the most recent
     QRectF previousRow() const { return previous_.front().united(previous_.back()); }
     QRectF patternName() const { return patternName_; }
+    QRectF patternWays() const { return patternWays_; }
     QRectF patternCell(int i) const { return patternCells_[i]; } // row by row, top-left first
     QRectF patternGrid() const { return patternCells_.front().united(patternCells_.back()); }
     QRectF countdown() const { return countdown_; } // the countdown, or PAUSED in its place
@@ -78,6 +82,7 @@ private:
     void placeBand(const QRectF &area, qreal gap);
     void placeInfo(const QRectF &area, qreal gap);
     void placePattern(const QRectF &area, qreal gap);
+    void placePrevious(const QRectF &area, qreal captionGap, qreal gap);
     void sizeFonts();
 
     QSize size_;
@@ -95,6 +100,7 @@ private:
     QRectF caption_;
     std::array<QRectF, kPreviousShown> previous_;
     QRectF patternName_;
+    QRectF patternWays_;
     std::array<QRectF, kPatternCells> patternCells_;
     QRectF countdown_;
     AudienceFonts fonts_;

@@ -133,13 +133,28 @@ void addPattern(AudienceScene &scene, const AudienceLayout &layout, const Audien
 {
     if (!state.patternShown)
         return;
+    constexpr int kCentre = kPatternCells / 2;
     for (int i = 0; i < kPatternCells; ++i) {
+        // Covered on every card before the first call, whatever the pattern: drawn as the cards have it.
+        if (i == kCentre && state.freeCentre) {
+            scene.boxes.append({Part::PatternCell, layout.patternCell(i), palette::kHeadingFill, true});
+            continue;
+        }
         const bool on = state.patternCells[i];
         scene.boxes.append({Part::PatternCell, layout.patternCell(i), on ? palette::kLitFill : palette::kOutline, on});
+    }
+    if (state.freeCentre) {
+        const QRectF centre = layout.patternCell(kCentre);
+        scene.texts.append(centred(Part::PatternFree, freeText(), layout.fonts().patternFree, centre,
+                                   layout.textRoom(centre), palette::kText));
     }
     if (!state.patternName.isEmpty()) {
         scene.texts.append(centred(Part::PatternName, state.patternName, layout.fonts().patternName,
                                    layout.patternName(), layout.textRoom(layout.patternName()), palette::kText));
+    }
+    if (!state.patternWays.isEmpty()) {
+        scene.texts.append(centred(Part::PatternWays, state.patternWays, layout.fonts().patternWays,
+                                   layout.patternWays(), layout.textRoom(layout.patternWays()), palette::kText));
     }
 }
 
@@ -166,7 +181,8 @@ QRect covering(const QRectF &rect)
 
 bool patternDiffers(const AudienceState &a, const AudienceState &b)
 {
-    return a.patternShown != b.patternShown || a.patternName != b.patternName || a.patternCells != b.patternCells;
+    return a.patternShown != b.patternShown || a.patternName != b.patternName || a.patternCells != b.patternCells
+           || a.patternWays != b.patternWays || a.freeCentre != b.freeCentre;
 }
 
 } // namespace
@@ -212,6 +228,7 @@ QRegion changedArea(const AudienceLayout &layout, const AudienceState &before, c
     if (patternDiffers(before, after)) {
         area += covering(layout.patternGrid());
         area += covering(layout.patternName());
+        area += covering(layout.patternWays());
     }
     if (before.paused != after.paused || countdownText(before) != countdownText(after))
         area += covering(layout.countdown());

@@ -13,8 +13,26 @@
 
 namespace audience {
 
-enum class Part { Heading, Cell, LastCall, Count, Caption, Previous, PatternName, PatternCell, Countdown, Paused,
-                  GameLine, ClaimHeading, ClaimCell, ClaimOutline, ClaimVerdict, ClaimText };
+enum class Part {
+    Heading,
+    Cell,
+    LastCall,
+    Count,
+    Caption,
+    Previous,
+    PatternName,
+    PatternWays,
+    PatternCell,
+    PatternFree,
+    Countdown,
+    Paused,
+    GameLine,
+    ClaimHeading,
+    ClaimCell,
+    ClaimOutline,
+    ClaimVerdict,
+    ClaimText
+};
 
 // A filled box, or an outline drawn inside rect.
 struct SceneBox {

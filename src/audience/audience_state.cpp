@@ -2,9 +2,12 @@
 
 #include "caller/board.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace audience {
+
+QString freeText() { return QCoreApplication::translate("audience", "FREE"); }
 
 QString callText(int n)
 {

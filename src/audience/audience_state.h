@@ -15,6 +15,9 @@ constexpr int kPreviousShown = 5;
 inline const QString kPreviousCaption = QStringLiteral("Previous calls");
 inline const QString kPausedText = QStringLiteral("PAUSED");
 
+// Written in the pattern's centre cell when the cards have a FREE centre.
+QString freeText();
+
 // A claimed card shown to the room: its numbers row by row (0 at a FREE centre), which are called, the
 // pattern's cells it was judged on, and the verdict.
 struct ShownCard {
@@ -37,6 +40,8 @@ struct AudienceState {
     QString patternName;                            // shown with the pattern
     std::array<bool, kPatternCells> patternCells{}; // row by row, top-left first
     bool patternShown = false;
+    QString patternWays;                  // in words, for a pattern of several ways; empty for one
+    bool freeCentre = true;               // the cards in play have a FREE centre, shown in the pattern's centre
     std::optional<int> secondsToNextCall; // automatic calling's countdown
     bool paused = false;                  // automatic calling paused
     // The programme's game: "Game 4 of 8", its name and prize; all empty without a programme.

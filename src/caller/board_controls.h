@@ -59,7 +59,7 @@ signals:
     void changed();
     void called(qint16 n);
     void withdrawn(qint16 n);
-    // Clear Board ran (also when the card picker clears the board it uses as its memory).
+    // Clear Board, pressed or pressed in code by a print: a new game.
     void cleared();
 
 private:

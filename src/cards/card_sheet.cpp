@@ -3,7 +3,8 @@
 #include "caller/board_controls.h"
 #include "caller/draw.h"
 #include "caller/random_source.h"
-#include "cards/numbered_print.h"
+#include "cards/numbered_print/numbered_print.h"
+#include "cards/numbered_print/pdf_file_printer.h"
 #include "cards/printer.h"
 #include "cards/sheet_drawing.h"
 #include "numbered/numbered_job.h"
@@ -58,24 +59,41 @@ bool CardSheet::printSheet(Printer &printer, quint8 FreeSpace)
     return sheet_drawing::printFooter(printer) && printer.endDocument();
 }
 
-void CardSheet::PrintCards(quint8 FreeSpace)
+bool CardSheet::PrintCards(quint8 FreeSpace)
 {
     const auto compose = [this, FreeSpace](Printer &printer) {
         pressClearBoard_();
         return printSheet(printer, FreeSpace);
     };
     // No card's picks may stay on the board.
-    print_run::run(printerFactory_, compose, pressClearBoard_);
+    return print_run::run(printerFactory_, compose, pressClearBoard_);
 }
 
-void CardSheet::PrintNumberedCards(int pages, bool freeCentre)
+bool CardSheet::PrintNumberedCards(int pages, bool freeCentre)
 {
-    const auto compose = [this, pages, freeCentre](Printer &printer) {
-        const QList<numbered::NumberedCard> cards = numbered::numberedJob(pages, freeCentre, *random_);
-        const bool sent = numbered_print::printPages(printer, cards);
-        if (sent && numberedPrinted_)
+    numbered_print::Order order;
+    order.pages = pages;
+    order.freeCentre = freeCentre;
+    return PrintNumberedCards(order);
+}
+
+bool CardSheet::PrintNumberedCards(const numbered_print::Order &order)
+{
+    const auto compose = [this, &order](Printer &printer) {
+        const int perPage = numbered_print::pageLayout(order.cardLayout).cards;
+        const QList<numbered::NumberedCard> cards =
+            numbered::numberedCards(order.pages * perPage, order.freeCentre, *random_);
+        const bool done = numbered_print::printPages(printer, cards, order.cardLayout);
+        if (done && numberedPrinted_)
             numberedPrinted_(cards);
-        return sent;
+        return done;
     };
-    print_run::run(printerFactory_, compose, [] {});
+    if (order.pdfFile.isEmpty())
+        return print_run::run(printerFactory_, compose, [] {});
+    const auto makePdf = [this, &order]() -> std::unique_ptr<Printer> {
+        if (pdfPrinterFactory_)
+            return pdfPrinterFactory_(order.pdfFile, order.paper);
+        return std::make_unique<numbered_print::PdfFilePrinter>(order.pdfFile, order.paper);
+    };
+    return print_run::save(makePdf, compose, order.pdfFile);
 }

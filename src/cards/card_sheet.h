@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cards/numbered_print/numbered_print.h"
 #include "cards/print_run.h"
 #include "numbered/numbered_card.h"
 
@@ -31,11 +32,17 @@ public:
     // Told of the cards of every numbered job the printer accepted.
     using NumberedPrinted = std::function<void(const QList<numbered::NumberedCard> &cards)>;
     void setNumberedPrinted(NumberedPrinted told) { numberedPrinted_ = std::move(told); }
+    // Makes the printer that saves a PDF file; without one, numbered_print::PdfFilePrinter.
+    using PdfPrinterFactory = std::function<std::unique_ptr<Printer>(const QString &file, QPageSize::PageSizeId paper)>;
+    void setPdfPrinterFactory(PdfPrinterFactory factory) { pdfPrinterFactory_ = std::move(factory); }
 
-    // One sheet on the default printer, the FREE centre when FreeSpace is exactly 1.
-    void PrintCards(quint8 FreeSpace);
+    // One sheet on the default printer, the FREE centre when FreeSpace is exactly 1. These three
+    // return true once the cards went out: sent to the printer, or saved.
+    bool PrintCards(quint8 FreeSpace);
     // A job of numbered cards, four a page, as one document; the game in progress is kept.
-    void PrintNumberedCards(int pages, bool freeCentre);
+    bool PrintNumberedCards(int pages, bool freeCentre);
+    // A job of numbered cards as ordered, to the default printer or into a PDF file.
+    bool PrintNumberedCards(const numbered_print::Order &order);
     // Picks CardNumber from RangeLow..RangeHigh, drawing again while its cell is played.
     void PickCardNumber();
 
@@ -54,6 +61,7 @@ private:
     RandomSource *random_ = nullptr;
     PrinterFactory printerFactory_;
     NumberedPrinted numberedPrinted_;
+    PdfPrinterFactory pdfPrinterFactory_;
     qint16 RangeLow_ = 0;
     qint16 RangeHigh_ = 0;
     qint16 CardNumber_ = 0;

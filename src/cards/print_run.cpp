@@ -5,7 +5,9 @@
 #include "cards/printer.h"
 #include "popup/splash_message.h"
 
+#include <QApplication>
 #include <QDebug>
+#include <QMessageBox>
 
 namespace print_run {
 
@@ -17,17 +19,19 @@ void tell(const QString &text)
     modSplashMessage::ShowMessage();
 }
 
+QString tr(const char *text) { return QCoreApplication::translate("print_run", text); }
+
 } // namespace
 
-void run(const PrinterFactory &factory, const std::function<bool(Printer &)> &compose,
+bool run(const PrinterFactory &factory, const std::function<bool(Printer &)> &compose,
          const std::function<void()> &afterFailure)
 {
-    run(factory, compose, afterFailure,
-        {QStringLiteral("No Printer Found - Cards Not Printed"), QStringLiteral("Printing Failed - Cards Not Printed"),
-         QStringLiteral("Bingo Cards Sent to Printer")});
+    return run(factory, compose, afterFailure,
+               {tr("No Printer Found - Cards Not Printed"), tr("Printing Failed - Cards Not Printed"),
+                tr("Bingo Cards Sent to Printer")});
 }
 
-void run(const PrinterFactory &factory, const std::function<bool(Printer &)> &compose,
+bool run(const PrinterFactory &factory, const std::function<bool(Printer &)> &compose,
          const std::function<void()> &afterFailure, const Messages &messages)
 {
     // From the start: finding the printer may take a while, and the caller must see the program is busy.
@@ -36,7 +40,7 @@ void run(const PrinterFactory &factory, const std::function<bool(Printer &)> &co
     if (!printer) {
         Screen::setMousePointer(Screen::kArrow);
         tell(messages.noPrinter);
-        return;
+        return false;
     }
     const bool sent = compose(*printer);
     if (!sent) {
@@ -47,6 +51,28 @@ void run(const PrinterFactory &factory, const std::function<bool(Printer &)> &co
     }
     Screen::setMousePointer(Screen::kArrow);
     tell(sent ? messages.sent : messages.failed);
+    return sent;
+}
+
+bool save(const PrinterFactory &factory, const std::function<bool(Printer &)> &compose, const QString &file)
+{
+    Screen::setMousePointer(Screen::kHourglass);
+    std::unique_ptr<Printer> printer = factory();
+    const bool saved = compose(*printer);
+    const QString reason = printer->errorString();
+    // Dropping an unfinished document removes what was written of it.
+    printer.reset();
+    Screen::setMousePointer(Screen::kArrow);
+    if (saved) {
+        tell(tr("Bingo Cards Saved as PDF"));
+        return true;
+    }
+    qWarning().noquote() << "Saving failed:" << reason;
+    QMessageBox box(QMessageBox::Warning, tr("Save as PDF"), tr("The cards could not be saved as %1.").arg(file),
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.setInformativeText(reason);
+    box.exec();
+    return false;
 }
 
 } // namespace print_run

@@ -18,9 +18,14 @@ using PrinterFactory = std::function<std::unique_ptr<Printer>()>;
 // Without a printer: "No Printer Found - Cards Not Printed", and `compose` never runs. Otherwise
 // `compose` draws the whole document and ends it; when it fails, the unfinished document is
 // dropped (nothing is sent), `afterFailure` runs, and "Printing Failed - Cards Not Printed" is
-// shown; "Bingo Cards Sent to Printer" only once the spooler accepted the document.
-void run(const PrinterFactory &factory, const std::function<bool(Printer &)> &compose,
+// shown; "Bingo Cards Sent to Printer" only once the spooler accepted the document, and then true.
+bool run(const PrinterFactory &factory, const std::function<bool(Printer &)> &compose,
          const std::function<void()> &afterFailure);
+
+// The same course for a document saved as a file by the printer `factory` makes: "Bingo Cards
+// Saved as PDF" once the file is complete; otherwise a warning that names `file` and the reason,
+// which also goes to standard error. True once the file is complete.
+bool save(const PrinterFactory &factory, const std::function<bool(Printer &)> &compose, const QString &file);
 
 // The popup's three messages, for a document other than cards.
 struct Messages {
@@ -30,7 +35,7 @@ struct Messages {
 };
 
 // The same course with other words in the popup.
-void run(const PrinterFactory &factory, const std::function<bool(Printer &)> &compose,
+bool run(const PrinterFactory &factory, const std::function<bool(Printer &)> &compose,
          const std::function<void()> &afterFailure, const Messages &messages);
 
 } // namespace print_run

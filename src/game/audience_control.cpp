@@ -61,6 +61,8 @@ audience::AudienceState AudienceControl::roomView(const GameState &state)
     room.calls = state.calls;
     room.patternName = state.pattern.name();
     room.patternShown = true;
+    room.patternWays = state.pattern.waysInWords();
+    room.freeCentre = state.freeCentre;
     for (int row = 0; row < patterns::kSide; ++row) {
         for (int column = 0; column < patterns::kSide; ++column)
             room.patternCells[static_cast<std::size_t>(row * patterns::kSide + column)] =

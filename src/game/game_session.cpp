@@ -25,6 +25,8 @@ GameSession::GameSession(BoardControls &board, std::function<void()> pressGetNum
             speaker->say(speech::withdrawalPhrase(n));
     });
     connect(&board_, &BoardControls::changed, this, &GameSession::publish);
+    // A new game: the caller starts calling again when the room is ready.
+    connect(&board_, &BoardControls::cleared, this, [this] { setAutoCalling(false); });
     connect(&board_, &BoardControls::called, this, [this](qint16 n) { night_.called(n, now()); });
     connect(&board_, &BoardControls::withdrawn, this, [this](qint16 n) { night_.withdrawn(n, now()); });
     connect(&board_, &BoardControls::cleared, this, [this] {

@@ -1,13 +1,14 @@
 #include "game/night_control.h"
 
+#include "cards/numbered_print/pdf_file_printer.h"
 #include "checking/check_card_dialog.h"
 #include "game/game_session.h"
 #include "night/file_choice.h"
 #include "night/night_report.h"
-#include "night/pdf_file_printer.h"
 #include "popup/splash_message.h"
 
 #include <QAction>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
@@ -107,7 +108,8 @@ void NightControl::saveReport()
         seams_.chooseFile ? seams_.chooseFile(&window_, ProgrammeDialog::FileUse::Save) : askForPdf(&window_);
     if (path.isEmpty())
         return;
-    std::unique_ptr<Printer> pdf = night::openPdfFile(path, tr("Night's Report"));
+    const bool letter = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
+    const auto pdf = std::make_unique<numbered_print::PdfFilePrinter>(path, letter ? QPageSize::Letter : QPageSize::A4);
     if (night::report::print(*pdf, night::report::lines(session_.night(), session_.now())))
         tell(tr("Night's Report Saved"));
     else

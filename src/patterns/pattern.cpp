@@ -103,6 +103,18 @@ CellMask Pattern::example() const
 
 QString Pattern::name() const { return kind_ == PatternKind::Custom ? QStringLiteral("Custom") : menuText(kind_); }
 
+QString Pattern::waysInWords() const
+{
+    switch (kind_) {
+    case PatternKind::AnyLine:
+        return QCoreApplication::translate("patterns", "any row, column or diagonal");
+    case PatternKind::PostageStamp:
+        return QCoreApplication::translate("patterns", "any corner block of four");
+    default:
+        return {};
+    }
+}
+
 QString Pattern::menuText(PatternKind kind)
 {
     switch (kind) {

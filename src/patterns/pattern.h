@@ -42,6 +42,8 @@ public:
     CellMask example() const;
     // As the audience display shows it: "Any Line", ..., "Custom".
     QString name() const;
+    // Its ways in words, for a pattern of more than one ("any row, column or diagonal"); empty for one way.
+    QString waysInWords() const;
 
     // As the menu shows it: "Any Line", ..., "Custom…".
     static QString menuText(PatternKind kind);

@@ -8,7 +8,7 @@
 #include "caller/picture_box.h"
 #include "caller/random_source.h"
 #include "cards/card_sheet.h"
-#include "checking/numbered_cards_dialog.h"
+#include "cards/numbered_print/numbered_cards_dialog.h"
 #include "design/fonts.h"
 #include "design/layout.h"
 #include "design/own_colours.h"
@@ -51,7 +51,8 @@ QLabel *makeTextLabel(QWidget *parent, const QString &text, const layout::Twips 
 
 } // namespace
 
-frmBingo::frmBingo(GameSession::Seams seams) : clockRandom_(std::make_unique<ClockRandomSource>()), random_(clockRandom_.get())
+frmBingo::frmBingo(GameSession::Seams seams)
+    : clockRandom_(std::make_unique<ClockRandomSource>()), random_(clockRandom_.get())
 {
     setObjectName(QStringLiteral("frmBingo"));
     setWindowTitle(QStringLiteral("Bingo Game"));
@@ -210,8 +211,9 @@ void frmBingo::cmdClearBoard_Click() { calling::ClearBoard(*board_); }
 void frmBingo::PrintCards()
 {
     const GameSession::Holding hold(*session_, GameSession::Hold::Print);
-    session_->setFreeCentre(FreeSpace_ == 1);
-    cards_->PrintCards(FreeSpace_);
+    // The cards in the hall change only with cards that went out.
+    if (cards_->PrintCards(FreeSpace_))
+        session_->setFreeCentre(FreeSpace_ == 1);
 }
 void frmBingo::PickCardNumber() { cards_->PickCardNumber(); }
 
@@ -276,7 +278,7 @@ void frmBingo::mnuNumberedCards_Click()
     const GameSession::Holding hold(*session_, GameSession::Hold::Print);
     NumberedCardsDialog dialog(this);
     if (dialog.exec() == QDialog::Accepted) {
-        session_->setFreeCentre(dialog.freeCentre());
-        cards_->PrintNumberedCards(dialog.pages(), dialog.freeCentre());
+        if (cards_->PrintNumberedCards(dialog.order()))
+            session_->setFreeCentre(dialog.freeCentre());
     }
 }
