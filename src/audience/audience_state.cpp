@@ -6,7 +6,7 @@ namespace audience {
 
 QString callText(int n)
 {
-    return QString::fromLatin1(board::columnOf(n).letter) + QLatin1Char(' ') + QString::number(n);
+    return board::letter(n) + QLatin1Char(' ') + QString::number(n);
 }
 
 QString countText(qsizetype calls)

@@ -12,7 +12,7 @@ inline QString boardCell(int index, bool called)
 {
     const int n = index + 1;
     return QStringLiteral("%1 %2, %3")
-        .arg(QLatin1String(board::columnOf(n).letter))
+        .arg(board::letter(n))
         .arg(n)
         .arg(called ? QStringLiteral("called") : QStringLiteral("not called"));
 }

@@ -1,6 +1,7 @@
 #include "cards/cups_printer.h"
 
 #include "design/layout.h"
+#include "runtime/loaded_library.h"
 
 #include <QBuffer>
 #include <QDeadlineTimer>
@@ -57,12 +58,7 @@ struct CupsApi {
     decltype(&::ippPort) ippPort;
 };
 
-template <typename Function>
-bool resolve(QLibrary &library, Function &function, const char *name)
-{
-    function = reinterpret_cast<Function>(library.resolve(name));
-    return function != nullptr;
-}
+using loaded_library::resolve;
 
 // Loaded and resolved once; null when libcups or one of its functions is missing.
 const CupsApi *loadCups()

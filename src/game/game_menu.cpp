@@ -54,7 +54,7 @@ void GameMenu::withdrawLastCall()
     const qint16 n = session_.state().lastCall();
     if (n == 0)
         return;
-    const QString entry = board::logEntry(QLatin1String(board::columnOf(n).letter), n).trimmed();
+    const QString entry = board::callName(n);
     QMessageBox question(QMessageBox::Question, QStringLiteral("Withdraw Last Call"),
                          QStringLiteral("Withdraw %1?").arg(entry), QMessageBox::Yes | QMessageBox::No, &window_);
     question.setDefaultButton(QMessageBox::No);
