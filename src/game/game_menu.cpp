@@ -2,11 +2,11 @@
 
 #include "caller/board.h"
 #include "checking/check_card_dialog.h"
-#include "game/audience_control.h"
-#include "game/auto_call_control.h"
+#include "game/audience_items.h"
+#include "game/auto_call_items.h"
 #include "game/game_session.h"
 #include "game/pattern_choice.h"
-#include "game/speech_control.h"
+#include "game/speech_items.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -21,11 +21,11 @@ GameMenu::GameMenu(QMainWindow &window, GameSession &session)
     menu_->setObjectName(QStringLiteral("mnuGame"));
     buildItems();
     pattern_ = new PatternChoice(patternMenu_, &window_, session_);
-    audience_ = new AudienceControl(window_, audienceItem_, screensMenu_, session_);
+    audience_ = new AudienceItems(window_, audienceItem_, screensMenu_, session_);
     menu_->addSeparator();
-    speech_ = new SpeechControl(menu_, &window_, session_);
+    speech_ = new SpeechItems(menu_, &window_, session_);
     menu_->addSeparator();
-    autoCall_ = new AutoCallControl(menu_, session_);
+    autoCall_ = new AutoCallItems(menu_, session_);
     connect(&session_, &GameSession::stateChanged, this, &GameMenu::show);
     show();
 }

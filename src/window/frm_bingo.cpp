@@ -13,7 +13,7 @@
 #include "design/layout.h"
 #include "design/own_colours.h"
 #include "design/png_reader.h"
-#include "game/audience_control.h"
+#include "game/audience_items.h"
 #include "game/game_menu.h"
 #include "popup/splash_message.h"
 

@@ -13,11 +13,11 @@
 #include "checking/check_card_dialog.h"
 #include "checking/custom_pattern_dialog.h"
 #include "checking/pattern_toggle.h"
-#include "game/audience_control.h"
-#include "game/auto_call_control.h"
+#include "game/audience_items.h"
+#include "game/auto_call_items.h"
 #include "game/game_menu.h"
 #include "game/pattern_choice.h"
-#include "game/speech_control.h"
+#include "game/speech_items.h"
 #include "numbered/card_code.h"
 #include "pictures/picture_store.h"
 #include "popup/splash_message.h"
@@ -60,7 +60,7 @@ EventMix::EventMix(frmBingo &window, GameFakes &fakes, std::uint32_t seed, const
     : window_(window), draws_(seed), mix_(seed ^ 0x9e3779b9u), pick_(weights.begin(), weights.end()), fakes_(fakes)
 {
     window_.setRandomSource(&draws_);
-    const SpeechControl &speech = window_.game().speech();
+    const SpeechItems &speech = window_.game().speech();
     const auto countPress = [this] { ++presses_; };
     const auto sayCall = [this, &speech](qint16 n) {
         if (speech.activeSpeaker())
@@ -416,7 +416,7 @@ QString EventMix::audienceDisplay()
 QString EventMix::tick()
 {
     const qint64 ms = static_cast<qint64>(mix_() % (kLongestTick + 1));
-    const AutoCallControl &control = window_.game().autoCalling();
+    const AutoCallItems &control = window_.game().autoCalling();
     const bool counting = control.isRunning() && !control.standsStill();
     const bool speaking = window_.game().speech().activeSpeaker() && fakes_.speaker->isSpeaking();
     const int secondsLeft = control.secondsLeft();
@@ -447,7 +447,7 @@ QString EventMix::tick()
 QString EventMix::pause()
 {
     const bool byKey = mix_() % 2 == 0;
-    AutoCallControl &control = window_.game().autoCalling();
+    AutoCallItems &control = window_.game().autoCalling();
     const bool running = control.isRunning();
     const bool paused = running && control.caller()->isPaused();
     const QString state = !running ? QStringLiteral("off") : paused ? QStringLiteral("paused") : QStringLiteral("on");
@@ -470,7 +470,7 @@ QString EventMix::pause()
 
 QString EventMix::autoCall()
 {
-    AutoCallControl &control = window_.game().autoCalling();
+    AutoCallItems &control = window_.game().autoCalling();
     if (mix_() % 10 < 3) {
         const QList<QAction *> items = control.intervalMenu()->actions();
         QAction *item = items[static_cast<qsizetype>(mix_() % static_cast<unsigned>(items.size()))];
@@ -489,7 +489,7 @@ QString EventMix::autoCall()
 
 QString EventMix::speech()
 {
-    SpeechControl &speech = window_.game().speech();
+    SpeechItems &speech = window_.game().speech();
     const bool on = !speech.speakItem()->isChecked();
     const int stops = fakes_.speaker ? fakes_.speaker->stops : 0;
     lastEvent_ = on ? QStringLiteral("Speak Calls on") : QStringLiteral("Speak Calls off");
@@ -514,7 +514,7 @@ QString EventMix::finishSpeaking()
 
 QString EventMix::autoCallBroken() const
 {
-    const AutoCallControl &control = window_.game().autoCalling();
+    const AutoCallItems &control = window_.game().autoCalling();
     const bool running = control.isRunning();
     if (control.callItem()->isChecked() != running)
         return QStringLiteral("Call Automatically is %1 but calling is %2")
@@ -602,7 +602,7 @@ QString EventMix::checkCard()
     lastEvent_ = QStringLiteral("Check a Card by %1, code %2")
                      .arg(byKeys ? QStringLiteral("Ctrl+K") : QStringLiteral("the menu item"), code);
     const board_checks::Game before(window_);
-    const AutoCallControl &autoCalling = window_.game().autoCalling();
+    const AutoCallItems &autoCalling = window_.game().autoCalling();
     QString problem;
     const auto open = [this, byKeys] {
         if (byKeys)
@@ -615,7 +615,7 @@ QString EventMix::checkCard()
         auto *buttons = modal->findChild<QDialogButtonBox *>();
         if (!dialog || !buttons)
             return;
-        if (autoCalling.isRunning() && !autoCalling.caller()->holds().testFlag(AutoCallControl::Hold::CardCheck))
+        if (autoCalling.isRunning() && !autoCalling.caller()->holds().testFlag(AutoCallItems::Hold::CardCheck))
             problem = QStringLiteral("automatic calling was not held while a card was checked");
         QTest::keyClicks(dialog->codeField(), code);
         QTest::keyClick(dialog->codeField(), Qt::Key_Return);
@@ -629,7 +629,7 @@ QString EventMix::checkCard()
         return QStringLiteral("no dialog came up");
     if (!problem.isEmpty())
         return problem;
-    if (autoCalling.isRunning() && autoCalling.caller()->holds().testFlag(AutoCallControl::Hold::CardCheck))
+    if (autoCalling.isRunning() && autoCalling.caller()->holds().testFlag(AutoCallItems::Hold::CardCheck))
         return QStringLiteral("automatic calling is still held after the dialog closed");
     return board_checks::Game(window_) == before ? QString() : QStringLiteral("checking a card changed the game");
 }

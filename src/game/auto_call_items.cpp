@@ -1,4 +1,4 @@
-#include "game/auto_call_control.h"
+#include "game/auto_call_items.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -11,7 +11,7 @@ constexpr int kIntervals[] = {5, 10, 15, 20, 30, 45, 60};
 
 } // namespace
 
-AutoCallControl::AutoCallControl(QMenu *menu, GameSession &session) : QObject(menu), session_(session)
+AutoCallItems::AutoCallItems(QMenu *menu, GameSession &session) : QObject(menu), session_(session)
 {
     call_ = menu->addAction(QStringLiteral("Call Aut&omatically"));
     call_->setCheckable(true);
@@ -24,27 +24,27 @@ AutoCallControl::AutoCallControl(QMenu *menu, GameSession &session) : QObject(me
         group->addAction(item);
         connect(item, &QAction::triggered, this, [this, seconds] { session_.setInterval(seconds); });
     }
-    pause_ = menu->addAction(QStringLiteral("&Pause"), this, &AutoCallControl::togglePause);
+    pause_ = menu->addAction(QStringLiteral("&Pause"), this, &AutoCallItems::togglePause);
     pause_->setShortcut(QKeySequence(Qt::Key_P));
     connect(call_, &QAction::toggled, &session_, &GameSession::setAutoCalling);
     connect(&session_, &GameSession::stateChanged, this, [this] { show(session_.state()); });
     show(session_.state());
 }
 
-bool AutoCallControl::isRunning() const { return session_.state().autoCalling.running; }
+bool AutoCallItems::isRunning() const { return session_.state().autoCalling.running; }
 
-int AutoCallControl::secondsLeft() const { return session_.state().autoCalling.secondsLeft; }
+int AutoCallItems::secondsLeft() const { return session_.state().autoCalling.secondsLeft; }
 
-bool AutoCallControl::standsStill() const { return session_.state().autoCalling.standsStill(); }
+bool AutoCallItems::standsStill() const { return session_.state().autoCalling.standsStill(); }
 
-void AutoCallControl::togglePause()
+void AutoCallItems::togglePause()
 {
     const GameState::AutoCalling calling = session_.state().autoCalling;
     if (calling.running)
         session_.setPaused(!calling.paused);
 }
 
-void AutoCallControl::show(const GameState &state)
+void AutoCallItems::show(const GameState &state)
 {
     const GameState::AutoCalling &calling = state.autoCalling;
     {
