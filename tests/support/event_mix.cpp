@@ -121,6 +121,8 @@ QString EventMix::broken() const
         problem = speechBroken();
     if (problem.isEmpty())
         problem = patternBroken();
+    if (problem.isEmpty())
+        problem = viewsBroken();
     return problem;
 }
 
@@ -694,5 +696,49 @@ QString EventMix::patternBroken() const
         && audience_checks::display(window_)->state().patternName != choice.pattern().name())
         return QStringLiteral("the display shows the pattern '%1', %2 is in play")
             .arg(audience_checks::display(window_)->state().patternName, choice.pattern().name());
+    return {};
+}
+
+// Every view shows the session's state: the board's calls, each item of the Game menu, and the
+// audience display while it is open.
+QString EventMix::viewsBroken() const
+{
+    const GameState state = window_.session().state();
+    if (state.calls != window_.board().calls())
+        return QStringLiteral("the session has %1 calls, the board %2")
+            .arg(state.calls.size())
+            .arg(window_.board().callCount());
+    const GameMenu &menu = window_.game();
+    QStringList wrong;
+    const auto expect = [&wrong](bool holds, const QString &what) {
+        if (!holds)
+            wrong << what;
+    };
+    expect(menu.withdrawItem()->isEnabled() == !state.calls.isEmpty(), QStringLiteral("Withdraw Last Call enabled"));
+    expect(menu.patternChoice().item(state.pattern.kind())->isChecked(), QStringLiteral("pattern ticked"));
+    const SpeechItems &speech = menu.speech();
+    expect(speech.speakItem()->isChecked() == state.speech.on, QStringLiteral("Speak Calls ticked"));
+    expect(speech.speakItem()->isEnabled() == state.speech.available, QStringLiteral("Speak Calls enabled"));
+    expect(speech.rateMenu()->menuAction()->isEnabled() == state.speech.available, QStringLiteral("Voice Rate enabled"));
+    expect((state.speech.rate == speech::Rate::Slow ? speech.slowItem() : speech.normalItem())->isChecked(),
+           QStringLiteral("rate ticked"));
+    const AutoCallItems &calling = menu.autoCalling();
+    const GameState::AutoCalling &autoCalling = state.autoCalling;
+    expect(calling.callItem()->isChecked() == autoCalling.running, QStringLiteral("Call Automatically ticked"));
+    expect(calling.pauseItem()->isEnabled() == autoCalling.running, QStringLiteral("Pause enabled"));
+    const QString pauseText = autoCalling.running && autoCalling.paused
+                                  ? QStringLiteral("Resu&me")
+                              : autoCalling.counting()
+                                  ? QStringLiteral("&Pause (next call in %1 s)").arg(autoCalling.secondsLeft)
+                                  : QStringLiteral("&Pause");
+    expect(calling.pauseItem()->text() == pauseText, QStringLiteral("Pause reads '%1'").arg(pauseText));
+    for (const QAction *item : calling.intervalMenu()->actions())
+        expect(item->isChecked() == (item->text() == QStringLiteral("%1 seconds").arg(autoCalling.interval)),
+               QStringLiteral("interval ticked"));
+    if (audience_checks::isOpen(window_))
+        expect(audience_checks::display(window_)->state() == AudienceItems::roomView(state),
+               QStringLiteral("the audience display shows the state"));
+    if (!wrong.isEmpty())
+        return QStringLiteral("a view differs from the game's state: %1").arg(wrong.join(QStringLiteral(", ")));
     return {};
 }
