@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Bingo Game - Audience Display");
 constexpr QSize kSmallest{640, 360};
 
 QScreen *screenOf(const QWidget *widget) { return widget ? widget->screen() : QGuiApplication::primaryScreen(); }
@@ -36,7 +35,7 @@ void drawBox(QPainter &painter, const audience::SceneBox &box, qreal outline)
 AudienceDisplay::AudienceDisplay() : QWidget(nullptr, Qt::Window | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("AudienceDisplay"));
-    setWindowTitle(kTitle);
+    setWindowTitle(tr("Bingo Game - Audience Display"));
     // Shown and clicked without ever taking the keyboard from the main window, where Space calls.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);

@@ -1,5 +1,6 @@
 #include "audience/audience_placement.h"
 
+#include <QCoreApplication>
 #include <QScreen>
 
 namespace audience {
@@ -51,7 +52,7 @@ QList<ScreenArea> screenAreas(const QList<QScreen *> &screens)
 
 QString screenItemName(int index, const QString &name, QSize size)
 {
-    return QStringLiteral("Screen %1: %2 (%3%4%5)")
+    return QCoreApplication::translate("audience", "Screen %1: %2 (%3%4%5)")
         .arg(index + 1)
         .arg(name)
         .arg(size.width())

@@ -2,6 +2,8 @@
 
 #include "caller/board.h"
 
+#include <QCoreApplication>
+
 namespace audience {
 
 QString callText(int n)
@@ -13,7 +15,7 @@ QString countText(qsizetype calls)
 {
     if (calls == 0)
         return {};
-    return QStringLiteral("Ball %1 of %2").arg(calls).arg(board::kNumbers);
+    return QCoreApplication::translate("audience", "Ball %1 of %2").arg(calls).arg(board::kNumbers);
 }
 
 QList<qint16> previousCalls(const QList<qint16> &calls)
@@ -28,8 +30,14 @@ QString countdownText(const AudienceState &state)
 {
     if (state.paused || !state.secondsToNextCall)
         return {};
-    return QStringLiteral("Next call in %1 s").arg(*state.secondsToNextCall);
+    return countdownText(*state.secondsToNextCall);
 }
+
+QString countdownText(int seconds) { return QCoreApplication::translate("audience", "Next call in %1 s").arg(seconds); }
+
+QString previousCaption() { return QCoreApplication::translate("audience", "Previous calls"); }
+
+QString pausedText() { return QCoreApplication::translate("audience", "PAUSED"); }
 
 bool isCalled(const AudienceState &state, int n) { return state.calls.contains(static_cast<qint16>(n)); }
 

@@ -16,7 +16,7 @@
 
 GameMenu::GameMenu(QMainWindow &window, GameSession &session)
     : QObject(&window), window_(window), session_(session),
-      menu_(window.menuBar()->addMenu(QStringLiteral("&Game")))
+      menu_(window.menuBar()->addMenu(tr("&Game")))
 {
     menu_->setObjectName(QStringLiteral("mnuGame"));
     buildItems();
@@ -34,16 +34,16 @@ GameMenu::~GameMenu() = default;
 
 void GameMenu::buildItems()
 {
-    audienceItem_ = menu_->addAction(QStringLiteral("&Audience Display"));
+    audienceItem_ = menu_->addAction(tr("&Audience Display"));
     audienceItem_->setCheckable(true);
     audienceItem_->setShortcut(QKeySequence(Qt::Key_F11));
-    screensMenu_ = menu_->addMenu(QStringLiteral("Audience Scree&n"));
+    screensMenu_ = menu_->addMenu(tr("Audience Scree&n"));
     menu_->addSeparator();
-    withdrawItem_ = menu_->addAction(QStringLiteral("&Withdraw Last Call"), this, &GameMenu::withdrawLastCall);
+    withdrawItem_ = menu_->addAction(tr("&Withdraw Last Call"), this, &GameMenu::withdrawLastCall);
     withdrawItem_->setShortcut(QKeySequence::Undo);
     menu_->addSeparator();
-    patternMenu_ = menu_->addMenu(QStringLiteral("Pa&ttern"));
-    checkItem_ = menu_->addAction(QStringLiteral("&Check a Card\u2026"), this, &GameMenu::checkACard);
+    patternMenu_ = menu_->addMenu(tr("Pa&ttern"));
+    checkItem_ = menu_->addAction(tr("&Check a Card\u2026"), this, &GameMenu::checkACard);
     checkItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
 }
 
@@ -55,8 +55,8 @@ void GameMenu::withdrawLastCall()
     if (n == 0)
         return;
     const QString entry = board::callName(n);
-    QMessageBox question(QMessageBox::Question, QStringLiteral("Withdraw Last Call"),
-                         QStringLiteral("Withdraw %1?").arg(entry), QMessageBox::Yes | QMessageBox::No, &window_);
+    QMessageBox question(QMessageBox::Question, tr("Withdraw Last Call"),
+                         tr("Withdraw %1?").arg(entry), QMessageBox::Yes | QMessageBox::No, &window_);
     question.setDefaultButton(QMessageBox::No);
     question.setEscapeButton(QMessageBox::No);
     bool yes = false;

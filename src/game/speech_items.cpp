@@ -11,12 +11,12 @@
 SpeechItems::SpeechItems(QMenu *menu, QWidget *messageParent, GameSession &session)
     : QObject(menu), session_(session), messageParent_(messageParent)
 {
-    speak_ = menu->addAction(QStringLiteral("&Speak Calls"));
+    speak_ = menu->addAction(tr("&Speak Calls"));
     speak_->setCheckable(true);
-    QMenu *rate = rate_ = menu->addMenu(QStringLiteral("Voice &Rate"));
+    QMenu *rate = rate_ = menu->addMenu(tr("Voice &Rate"));
     auto *rates = new QActionGroup(rate);
-    slow_ = rate->addAction(QStringLiteral("&Slow"));
-    normal_ = rate->addAction(QStringLiteral("&Normal"));
+    slow_ = rate->addAction(tr("&Slow"));
+    normal_ = rate->addAction(tr("&Normal"));
     for (QAction *item : {slow_, normal_}) {
         item->setCheckable(true);
         rates->addAction(item);
