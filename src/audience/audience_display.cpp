@@ -14,7 +14,6 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Bingo Game - Audience Display");
 const QMargins kFrameAllowance{2, 24, 2, 2};
 
 QScreen *screenOf(const QWidget *widget) { return widget ? widget->screen() : QGuiApplication::primaryScreen(); }
@@ -38,7 +37,7 @@ void drawBox(QPainter &painter, const audience::SceneBox &box, qreal outline)
 AudienceDisplay::AudienceDisplay() : QWidget(nullptr, Qt::Window | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("AudienceDisplay"));
-    setWindowTitle(kTitle);
+    setWindowTitle(tr("Bingo Game - Audience Display"));
     // Shown and clicked without ever taking the keyboard from the main window, where Space calls.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);

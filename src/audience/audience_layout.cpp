@@ -192,10 +192,13 @@ void AudienceLayout::sizeFonts()
     const QStringList calls = allCalls();
     fonts_.lastCall = fitted(true, calls, lastCallRoom());
     fonts_.count = fitted(true, allCounts(), textRoom(count_));
-    fonts_.caption = fitted(false, {kPreviousCaption}, textRoom(caption_));
+    fonts_.caption = fitted(false, {audience::previousCaption()}, textRoom(caption_));
     fonts_.previous = fitted(true, calls, textRoom(previous_[0]));
     fonts_.patternName =
-        fitted(true, {QStringLiteral("Postage Stamp"), QStringLiteral("Picture Frame")}, textRoom(patternName_));
+        fitted(true,
+               {patterns::Pattern::standard(patterns::PatternKind::PostageStamp).name(),
+                patterns::Pattern::standard(patterns::PatternKind::PictureFrame).name()},
+               textRoom(patternName_));
     QStringList ways;
     for (const patterns::PatternKind kind : patterns::kKinds) {
         if (kind != patterns::PatternKind::Custom && !patterns::Pattern::standard(kind).waysInWords().isEmpty())
@@ -203,8 +206,8 @@ void AudienceLayout::sizeFonts()
     }
     fonts_.patternWays = fitted(false, ways, textRoom(patternWays_));
     fonts_.patternFree = fitted(true, {freeText()}, textRoom(patternCells_[kPatternCells / 2]));
-    fonts_.countdown = fitted(false, {QStringLiteral("Next call in 88 s")}, textRoom(countdown_));
-    fonts_.paused = fitted(true, {kPausedText}, textRoom(countdown_));
+    fonts_.countdown = fitted(false, {audience::countdownText(88)}, textRoom(countdown_));
+    fonts_.paused = fitted(true, {audience::pausedText()}, textRoom(countdown_));
     for (int n = 1; n <= board::kNumbers; ++n) {
         cellOrigins_[0][n - 1] = fit::originIn(fonts_.uncalledCell, QString::number(n), cells_[n - 1]);
         cellOrigins_[1][n - 1] = fit::originIn(fonts_.calledCell, QString::number(n), cells_[n - 1]);

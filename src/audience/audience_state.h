@@ -12,8 +12,9 @@ constexpr int kPatternSide = 5;
 constexpr int kPatternCells = kPatternSide * kPatternSide;
 constexpr int kPreviousShown = 5;
 
-inline const QString kPreviousCaption = QStringLiteral("Previous calls");
-inline const QString kPausedText = QStringLiteral("PAUSED");
+// The caption over the previous calls, and what stands for the countdown while calling is paused.
+QString previousCaption();
+QString pausedText();
 
 // Written in the pattern's centre cell when the cards have a FREE centre.
 QString freeText();
@@ -43,6 +44,8 @@ QList<qint16> previousCalls(const QList<qint16> &calls);
 
 // "Next call in 7 s"; empty when no countdown runs or calling is paused.
 QString countdownText(const AudienceState &state);
+// "Next call in 7 s".
+QString countdownText(int seconds);
 
 // Is the number among the calls?
 bool isCalled(const AudienceState &state, int n);

@@ -2,11 +2,11 @@
 
 #include "caller/board.h"
 #include "checking/check_card_dialog.h"
-#include "game/audience_control.h"
-#include "game/auto_call_control.h"
+#include "game/audience_items.h"
+#include "game/auto_call_items.h"
 #include "game/game_session.h"
 #include "game/pattern_choice.h"
-#include "game/speech_control.h"
+#include "game/speech_items.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -16,16 +16,16 @@
 
 GameMenu::GameMenu(QMainWindow &window, GameSession &session)
     : QObject(&window), window_(window), session_(session),
-      menu_(window.menuBar()->addMenu(QStringLiteral("&Game")))
+      menu_(window.menuBar()->addMenu(tr("&Game")))
 {
     menu_->setObjectName(QStringLiteral("mnuGame"));
     buildItems();
     pattern_ = new PatternChoice(patternMenu_, &window_, session_);
-    audience_ = new AudienceControl(window_, audienceItem_, screensMenu_, session_);
+    audience_ = new AudienceItems(window_, audienceItem_, screensMenu_, session_);
     menu_->addSeparator();
-    speech_ = new SpeechControl(menu_, &window_, session_);
+    speech_ = new SpeechItems(menu_, &window_, session_);
     menu_->addSeparator();
-    autoCall_ = new AutoCallControl(menu_, session_);
+    autoCall_ = new AutoCallItems(menu_, session_);
     connect(&session_, &GameSession::stateChanged, this, &GameMenu::show);
     show();
 }
@@ -34,16 +34,16 @@ GameMenu::~GameMenu() = default;
 
 void GameMenu::buildItems()
 {
-    audienceItem_ = menu_->addAction(QStringLiteral("&Audience Display"));
+    audienceItem_ = menu_->addAction(tr("&Audience Display"));
     audienceItem_->setCheckable(true);
     audienceItem_->setShortcut(QKeySequence(Qt::Key_F11));
-    screensMenu_ = menu_->addMenu(QStringLiteral("Audience Scree&n"));
+    screensMenu_ = menu_->addMenu(tr("Audience Scree&n"));
     menu_->addSeparator();
-    withdrawItem_ = menu_->addAction(QStringLiteral("&Withdraw Last Call"), this, &GameMenu::withdrawLastCall);
+    withdrawItem_ = menu_->addAction(tr("&Withdraw Last Call"), this, &GameMenu::withdrawLastCall);
     withdrawItem_->setShortcut(QKeySequence::Undo);
     menu_->addSeparator();
-    patternMenu_ = menu_->addMenu(QStringLiteral("Pa&ttern"));
-    checkItem_ = menu_->addAction(QStringLiteral("&Check a Card\u2026"), this, &GameMenu::checkACard);
+    patternMenu_ = menu_->addMenu(tr("Pa&ttern"));
+    checkItem_ = menu_->addAction(tr("&Check a Card\u2026"), this, &GameMenu::checkACard);
     checkItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
 }
 
@@ -54,9 +54,9 @@ void GameMenu::withdrawLastCall()
     const qint16 n = session_.state().lastCall();
     if (n == 0)
         return;
-    const QString entry = board::logEntry(QLatin1String(board::columnOf(n).letter), n).trimmed();
-    QMessageBox question(QMessageBox::Question, QStringLiteral("Withdraw Last Call"),
-                         QStringLiteral("Withdraw %1?").arg(entry), QMessageBox::Yes | QMessageBox::No, &window_);
+    const QString entry = board::callName(n);
+    QMessageBox question(QMessageBox::Question, tr("Withdraw Last Call"),
+                         tr("Withdraw %1?").arg(entry), QMessageBox::Yes | QMessageBox::No, &window_);
     question.setDefaultButton(QMessageBox::No);
     question.setEscapeButton(QMessageBox::No);
     bool yes = false;

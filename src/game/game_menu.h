@@ -2,10 +2,10 @@
 
 #include <QObject>
 
-class AudienceControl;
-class AutoCallControl;
+class AudienceItems;
+class AutoCallItems;
 class GameSession;
-class SpeechControl;
+class SpeechItems;
 class PatternChoice;
 class QAction;
 class QMainWindow;
@@ -28,10 +28,10 @@ public:
     QAction *withdrawItem() const { return withdrawItem_; }
     QAction *checkCardItem() const { return checkItem_; }
     QMenu *patternMenu() const { return patternMenu_; }
-    AudienceControl &audience() const { return *audience_; }
+    AudienceItems &audience() const { return *audience_; }
     PatternChoice &patternChoice() const { return *pattern_; }
-    SpeechControl &speech() const { return *speech_; }
-    AutoCallControl &autoCalling() const { return *autoCall_; }
+    SpeechItems &speech() const { return *speech_; }
+    AutoCallItems &autoCalling() const { return *autoCall_; }
 
 public slots:
     // Asks "Withdraw B-12?"; Yes takes the last call back.
@@ -52,7 +52,7 @@ private:
     QMenu *patternMenu_ = nullptr;
     QAction *checkItem_ = nullptr;
     PatternChoice *pattern_ = nullptr;
-    AudienceControl *audience_ = nullptr;
-    SpeechControl *speech_ = nullptr;
-    AutoCallControl *autoCall_ = nullptr;
+    AudienceItems *audience_ = nullptr;
+    SpeechItems *speech_ = nullptr;
+    AutoCallItems *autoCall_ = nullptr;
 };

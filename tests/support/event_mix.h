@@ -95,6 +95,7 @@ private:
     QString autoCallBroken() const;
     QString speechBroken() const;
     QString patternBroken() const;
+    QString viewsBroken() const;
     static QString popupBroken();
     static QString pointerBroken();
 

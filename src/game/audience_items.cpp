@@ -1,4 +1,4 @@
-#include "game/audience_control.h"
+#include "game/audience_items.h"
 
 #include "audience/audience_display.h"
 #include "audience/audience_placement.h"
@@ -13,21 +13,21 @@
 #include <QScreen>
 #include <QShortcut>
 
-AudienceControl::AudienceControl(QMainWindow &window, QAction *toggle, QMenu *screens, const GameSession &session)
+AudienceItems::AudienceItems(QMainWindow &window, QAction *toggle, QMenu *screens, const GameSession &session)
     : QObject(&window), window_(window), toggle_(toggle), screens_(screens), session_(session),
       escape_(new QShortcut(QKeySequence(Qt::Key_Escape), &window))
 {
-    connect(&session_, &GameSession::stateChanged, this, &AudienceControl::refresh);
-    connect(toggle_, &QAction::toggled, this, &AudienceControl::setOpen);
-    connect(screens_, &QMenu::aboutToShow, this, &AudienceControl::listScreens);
+    connect(&session_, &GameSession::stateChanged, this, &AudienceItems::refresh);
+    connect(toggle_, &QAction::toggled, this, &AudienceItems::setOpen);
+    connect(screens_, &QMenu::aboutToShow, this, &AudienceItems::listScreens);
     // The display never takes the keyboard, so Esc pressed "on" it reaches the main window.
     escape_->setEnabled(false);
     connect(escape_, &QShortcut::activated, this, [this] { setOpen(false); });
 }
 
-AudienceControl::~AudienceControl() = default;
+AudienceItems::~AudienceItems() = default;
 
-audience::AudienceState AudienceControl::roomView(const GameState &state)
+audience::AudienceState AudienceItems::roomView(const GameState &state)
 {
     audience::AudienceState room;
     room.calls = state.calls;
@@ -47,18 +47,18 @@ audience::AudienceState AudienceControl::roomView(const GameState &state)
     return room;
 }
 
-bool AudienceControl::isOpen() const { return display_ && display_->isVisible(); }
+bool AudienceItems::isOpen() const { return display_ && display_->isVisible(); }
 
-AudienceDisplay &AudienceControl::built()
+AudienceDisplay &AudienceItems::built()
 {
     if (!display_) {
         display_ = std::make_unique<AudienceDisplay>();
-        connect(display_.get(), &AudienceDisplay::closed, this, &AudienceControl::displayClosed);
+        connect(display_.get(), &AudienceDisplay::closed, this, &AudienceItems::displayClosed);
     }
     return *display_;
 }
 
-void AudienceControl::setOpen(bool open)
+void AudienceItems::setOpen(bool open)
 {
     if (open == isOpen())
         return;
@@ -73,19 +73,19 @@ void AudienceControl::setOpen(bool open)
     toggle_->setChecked(open);
 }
 
-void AudienceControl::displayClosed()
+void AudienceItems::displayClosed()
 {
     escape_->setEnabled(false);
     toggle_->setChecked(false);
 }
 
-void AudienceControl::refresh()
+void AudienceItems::refresh()
 {
     if (isOpen())
         display_->setState(roomView(session_.state()));
 }
 
-void AudienceControl::listScreens()
+void AudienceItems::listScreens()
 {
     screens_->clear();
     const QList<QScreen *> screens = QGuiApplication::screens();
