@@ -5,6 +5,7 @@
 #include "audience/audience_scene.h"
 #include "audience/audience_state.h"
 #include "audience/number_sprites.h"
+#include "qrcode/qr_code.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -35,6 +36,8 @@ public:
     // What is laid out and drawn, for checks.
     const audience::AudienceLayout &audienceLayout() const;
     const audience::AudienceScene &scene() const;
+    // Where the room display's address and QR code go when the state has an address.
+    QRect roomCorner() const;
 
 signals:
     // Closed by Esc or by the window manager.
@@ -49,6 +52,7 @@ protected:
 private:
     void apply(const audience::Placement &placement, QScreen *screen);
     void screensChanged();
+    void paintRoomCorner(QPainter &painter) const;
 
     audience::AudienceState state_;
     // Worked out for the window's size when first needed after a resize: fonts, places, digit copies.
@@ -56,6 +60,7 @@ private:
     mutable std::array<audience::NumberSprites, 2> cellDigits_; // uncalled, called
     mutable audience::AudienceScene scene_;
     mutable bool sceneStale_ = true;
+    qrcode::QrCode roomCode_;
     audience::Placement placement_;
     QPointer<const QWidget> mainWindow_;
 };

@@ -23,6 +23,7 @@ struct AudienceState {
     bool patternShown = false;
     std::optional<int> secondsToNextCall; // automatic calling's countdown
     bool paused = false;                  // automatic calling paused
+    QString roomAddress;                  // the room display's address, shown with its QR code in a corner
 
     bool operator==(const AudienceState &) const = default;
 };

@@ -8,6 +8,7 @@
 #include "game/auto_call_control.h"
 #include "game/pattern_choice.h"
 #include "game/speech_control.h"
+#include "room/room_display.h"
 #include "speech/speaker.h"
 
 #include <QAction>
@@ -28,8 +29,9 @@ GameMenu::GameMenu(QMainWindow &window, BoardControls &board, std::function<void
     menu_->addSeparator();
     autoCall_ = new AutoCallControl(menu_, board_, std::move(pressGetNumber));
     connect(&board_, &BoardControls::changed, this, &GameMenu::boardChanged);
-    connect(pattern_, &PatternChoice::changed, audience_, &AudienceControl::refresh);
-    connect(autoCall_, &AutoCallControl::changed, audience_, &AudienceControl::refresh);
+    connect(pattern_, &PatternChoice::changed, this, &GameMenu::refreshViews);
+    connect(autoCall_, &AutoCallControl::changed, this, &GameMenu::refreshViews);
+    connect(roomItem_, &QAction::toggled, this, &GameMenu::switchRoomDisplay);
     connect(speech_, &SpeechControl::switched, autoCall_, &AutoCallControl::setSpeaker);
     boardChanged();
 }
@@ -46,6 +48,8 @@ void GameMenu::buildItems()
     audienceItem_->setCheckable(true);
     audienceItem_->setShortcut(QKeySequence(Qt::Key_F11));
     screensMenu_ = menu_->addMenu(QStringLiteral("Audience Scree&n"));
+    roomItem_ = menu_->addAction(tr("Room &Display on the Network\u2026"));
+    roomItem_->setCheckable(true);
     menu_->addSeparator();
     withdrawItem_ = menu_->addAction(QStringLiteral("&Withdraw Last Call"), this, &GameMenu::withdrawLastCall);
     withdrawItem_->setShortcut(QKeySequence::Undo);
@@ -66,6 +70,8 @@ audience::AudienceState GameMenu::audienceState() const
         state.secondsToNextCall = autoCall_->secondsLeft();
         state.paused = autoCall_->standsStill();
     }
+    if (room_)
+        state.roomAddress = room_->cornerAddress();
     // The room sees one example of the pattern: for Any Line the middle row, through the centre.
     const int example = pattern.kind() == patterns::PatternKind::AnyLine ? 2 : 0;
     const patterns::CellMask cells = pattern.ways().value(example);
@@ -80,7 +86,29 @@ audience::AudienceState GameMenu::audienceState() const
 void GameMenu::boardChanged()
 {
     withdrawItem_->setEnabled(board_.callCount() > 0);
+    refreshViews();
+}
+
+void GameMenu::refreshViews()
+{
     audience_->refresh();
+    if (room_)
+        room_->refresh();
+}
+
+void GameMenu::switchRoomDisplay(bool on)
+{
+    if (!room_) {
+        // The page shows what the audience display shows, less the corner that points at the page.
+        room_ = new RoomDisplay(window_, [this] {
+            room::RoomState state{audienceState(), {}, {}};
+            state.board.roomAddress.clear();
+            return state;
+        });
+        connect(room_, &RoomDisplay::failed, roomItem_, [this] { roomItem_->setChecked(false); });
+        connect(room_, &RoomDisplay::cornerChanged, audience_, &AudienceControl::refresh);
+    }
+    room_->setOn(on);
 }
 
 void GameMenu::withdrawLastCall()
