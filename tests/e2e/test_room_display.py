@@ -48,10 +48,17 @@ class RoomDisplayTest(unittest.TestCase):
         self.browser = Chromium()
         self.addCleanup(self.browser.close)
 
-    def switch_room_display(self):
+    def switch_room_display(self, on):
         self.main.activate()
         menu = self.main.open_game_menu()
         self.main.choose(menu, "Room Display on the Network")
+        if on:
+            # The dialog with the address comes up; the caller reads it and closes it, which leaves the
+            # server running.
+            dialog = self.x.wait_for_window("Room Display on the Network", exclude=[self.main.window, menu],
+                                            program=self.main.program)
+            self.x.close_window(dialog)
+            self.x.wait_until_unmapped(dialog)
 
     def keep(self, png, name):
         folder = grabs_folder()
@@ -80,20 +87,23 @@ class RoomDisplayTest(unittest.TestCase):
         self.keep(png, f"room-{name}.png")
         text = tesseract(png)
         self.assertIn(count, text, f"tesseract read at {width}x{height}: {text}")
-        self.assertIn(str(last), text.split(), f"tesseract read at {width}x{height}: {text}")
+        # The last call comes first on the phone, its letter and figures read as one word; at TV size its
+        # 300 px glyphs are beyond tesseract (it reads "N3/"), and the page's text and lit cells stand for it.
+        if width < height:
+            self.assertEqual(text.split()[0], f"{letter}{last}", f"tesseract read at {width}x{height}: {text}")
         # Lit cells are lit on screen, and an uncalled one is not: a pixel just inside each cell.
         image, scrolled = Png(png), 0
         for n in (*calls, next(k for k in range(1, 76) if k not in calls)):
             x, y, w, h, scroll = self.page_cell(n)
             if scroll != scrolled:  # scrolled to bring it into view: take the screenshot again
                 image, scrolled = Png(self.browser.screenshot()), scroll
-            colour = image.pixel(int(x + 4), int(y + h / 2))[:3]
+            colour = image.pixel(int(x + 7), int(y + h / 2))[:3]  # inside border and ring, before the figures
             expected = CALLED if n in calls else GROUND
             self.assertEqual(colour, expected, f"cell {n} at {width}x{height} is {colour}")
         self.browser.run("window.scrollTo(0, 0); return 0")
 
     def test_phone_tv_stream_and_recovery(self):
-        self.switch_room_display()
+        self.switch_room_display(True)
         self.port = poll(lambda: listening_ports(self.main.program.process.pid), bool, timeout=10)
         self.assertEqual(len(self.port), 1, f"listening on {self.port}")
         self.port = self.port[0]
@@ -118,7 +128,7 @@ class RoomDisplayTest(unittest.TestCase):
         self.browser.viewport(390, 844, mobile=True)
         self.browser.open(f"http://127.0.0.1:{self.port}/")
         self.assertTrue(self.browser.wait_for("return document.getElementById('count').textContent != ''"))
-        self.switch_room_display()
+        self.switch_room_display(False)
         self.assertEqual(poll(lambda: listening_ports(self.main.program.process.pid), lambda p: not p), [])
         lost = self.browser.wait_for("return !document.getElementById('link').hidden", timeout=10)
         self.assertTrue(lost, "the page never said the connection was lost")
@@ -126,7 +136,7 @@ class RoomDisplayTest(unittest.TestCase):
         before = self.main.called()
         self.main.press_get_number()
         self.main.wait_for_change(before)
-        self.switch_room_display()
+        self.switch_room_display(True)
         back = self.browser.wait_for("return document.getElementById('link').hidden && "
                                      "document.getElementById('count').textContent == 'Ball 4 of 75'", timeout=20)
         self.assertTrue(back, "the page did not come back by itself with the fourth call")
