@@ -231,9 +231,9 @@ int main(int argc, char **argv)
     std::printf("room_clients %d\n", int(room.counts().live));
     std::printf("room_kib_per_client %.1f\n", double(connected - before) / count);
 
-    // Idle: nothing changes for ten seconds.
+    // Idle: nothing changes for ten seconds; the GUI thread sleeps, so what is spent is the server's.
     const double idleBefore = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
-    QTest::qWait(10000);
+    ::sleep(10);
     std::printf("room_idle_cpu_ms_per_s %.3f\n", (cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - idleBefore) / 10);
 
     // Press to the last client: one game of 75 calls.
