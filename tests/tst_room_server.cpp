@@ -21,7 +21,7 @@ std::shared_ptr<const std::string> state(int count)
     return std::make_shared<const std::string>(QStringLiteral(R"({"version":1,"count":%1})").arg(count).toStdString());
 }
 
-QByteArray get(const QByteArray &target) { return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"; }
+QByteArray get(const QByteArray &target) { return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"; }
 
 QByteArray exchange(quint16 port, const QByteArray &request)
 {
@@ -69,7 +69,8 @@ private slots:
         QFETCH(QByteArray, target);
         QFETCH(QByteArray, type);
         QFETCH(QByteArray, contains);
-        const QByteArray answer = exchange(port_, get(target) + get("/state.json").replace("GET", "GET"));
+        const QByteArray answer =
+            exchange(port_, get(target) + "GET /state.json HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
         QCOMPARE(statusOf(answer), 200);
         QCOMPARE(headerOf(answer, "Content-Type"), type);
         QVERIFY2(answer.contains(contains), answer.left(300).constData());
