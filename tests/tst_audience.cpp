@@ -180,6 +180,8 @@ private slots:
     void patternAndCountdownOnlyWhenSet();
     void placementPolicy_data();
     void placementPolicy();
+    void besideTheMainWindowWithItsFrame();
+    void remembersItsPlaceAsAWindow();
     void opensOnTheOtherScreen();
     void screenItemNames();
     void neverTakesTheKeyboard();
@@ -583,33 +585,71 @@ void TestAudience::placementPolicy_data()
     QTest::addColumn<QList<QRect>>("screens");
     QTest::addColumn<int>("mainScreen");
     QTest::addColumn<int>("chosen"); // -2: the policy chooses
+    QTest::addColumn<QRect>("mainWindow"); // with its frame; null: not known
+    QTest::addColumn<QRect>("remembered"); // null: none
     QTest::addColumn<audience::Placement>("expected");
     const QRect hd(0, 0, 1920, 1080);
     const QRect projector(1920, 0, 1280, 720);
     const QRect tv(3200, 0, 3840, 2160);
+    // The main window as the program opens it, centred on a 1920x1080 screen over a 40-pixel panel.
+    const QRect centred(497, 215, 926, 610);
+    const QRect none;
     QTest::newRow("one screen: a window")
-        << QList<QRect>{hd} << 0 << -2 << audience::Placement{0, false, QRect(320, 160, 1280, 720)};
-    QTest::newRow("one small screen: a smaller window")
-        << QList<QRect>{QRect(0, 0, 1024, 768)} << 0 << -2 << audience::Placement{0, false, QRect(51, 105, 921, 518)};
+        << QList<QRect>{hd} << 0 << -2 << none << none << audience::Placement{0, false, QRect(320, 160, 1280, 720)};
+    QTest::newRow("one small screen: a smaller window") << QList<QRect>{QRect(0, 0, 1024, 768)} << 0 << -2 << none
+                                                        << none
+                                                        << audience::Placement{0, false, QRect(51, 105, 921, 518)};
+    QTest::newRow("one screen, main window centred: beside it, to the right")
+        << QList<QRect>{hd} << 0 << -2 << centred << none
+        << audience::Placement{0, false, QRect(1423, 380, 497, 279)};
+    QTest::newRow("one screen, main window at the top left: at full size to its right")
+        << QList<QRect>{hd} << 0 << -2 << QRect(0, 0, 926, 610) << none
+        << audience::Placement{0, false, QRect(926, 240, 994, 559)};
+    QTest::newRow("one screen, main window at the right: to its left")
+        << QList<QRect>{hd} << 0 << -2 << QRect(1300, 200, 620, 700) << none
+        << audience::Placement{0, false, QRect(10, 160, 1280, 720)};
+    QTest::newRow("one screen, main window wide and low: above it")
+        << QList<QRect>{hd} << 0 << -2 << QRect(200, 560, 1500, 480) << none
+        << audience::Placement{0, false, QRect(462, 0, 995, 560)};
+    QTest::newRow("one screen, no room beside the main window: centred over it")
+        << QList<QRect>{hd} << 0 << -2 << QRect(300, 200, 1400, 700) << none
+        << audience::Placement{0, false, QRect(320, 160, 1280, 720)};
+    QTest::newRow("one screen, where the caller last had it")
+        << QList<QRect>{hd} << 0 << -2 << centred << QRect(40, 700, 800, 300)
+        << audience::Placement{0, false, QRect(40, 700, 800, 300)};
+    QTest::newRow("one screen, last place on a screen gone: beside the main window")
+        << QList<QRect>{hd} << 0 << -2 << centred << QRect(2000, 100, 800, 450)
+        << audience::Placement{0, false, QRect(1423, 380, 497, 279)};
     QTest::newRow("laptop and projector")
-        << QList<QRect>{hd, projector} << 0 << -2 << audience::Placement{1, true, projector};
+        << QList<QRect>{hd, projector} << 0 << -2 << centred << none << audience::Placement{1, true, projector};
+    QTest::newRow("laptop and projector, a last place as a window: full screen all the same")
+        << QList<QRect>{hd, projector} << 0 << -2 << centred << QRect(40, 700, 800, 300)
+        << audience::Placement{1, true, projector};
     QTest::newRow("main window on the projector")
-        << QList<QRect>{hd, projector} << 1 << -2 << audience::Placement{0, true, hd};
+        << QList<QRect>{hd, projector} << 1 << -2 << none << none << audience::Placement{0, true, hd};
     QTest::newRow("three, main on the first")
-        << QList<QRect>{hd, projector, tv} << 0 << -2 << audience::Placement{1, true, projector};
+        << QList<QRect>{hd, projector, tv} << 0 << -2 << none << none << audience::Placement{1, true, projector};
     QTest::newRow("three, main on the second")
-        << QList<QRect>{hd, projector, tv} << 1 << -2 << audience::Placement{0, true, hd};
+        << QList<QRect>{hd, projector, tv} << 1 << -2 << none << none << audience::Placement{0, true, hd};
     QTest::newRow("three, main on the third")
-        << QList<QRect>{hd, projector, tv} << 2 << -2 << audience::Placement{0, true, hd};
-    QTest::newRow("screen above the laptop") << QList<QRect>{hd, QRect(0, -2160, 3840, 2160)} << 0 << -2
-                                             << audience::Placement{1, true, QRect(0, -2160, 3840, 2160)};
+        << QList<QRect>{hd, projector, tv} << 2 << -2 << none << none << audience::Placement{0, true, hd};
+    QTest::newRow("screen above the laptop") << QList<QRect>{hd, QRect(0, -2160, 3840, 2160)} << 0 << -2 << none
+                                             << none << audience::Placement{1, true, QRect(0, -2160, 3840, 2160)};
     QTest::newRow("main window's screen unknown")
-        << QList<QRect>{hd, projector} << -1 << -2 << audience::Placement{0, true, hd};
+        << QList<QRect>{hd, projector} << -1 << -2 << none << none << audience::Placement{0, true, hd};
     QTest::newRow("caller picks the third")
-        << QList<QRect>{hd, projector, tv} << 0 << 2 << audience::Placement{2, true, tv};
+        << QList<QRect>{hd, projector, tv} << 0 << 2 << none << none << audience::Placement{2, true, tv};
     QTest::newRow("caller picks the main window's own")
-        << QList<QRect>{hd, projector} << 0 << 0 << audience::Placement{0, false, QRect(320, 160, 1280, 720)};
-    QTest::newRow("no screen") << QList<QRect>{} << -1 << -2 << audience::Placement{-1, false, QRect(0, 0, 1280, 720)};
+        << QList<QRect>{hd, projector} << 0 << 0 << none << none
+        << audience::Placement{0, false, QRect(320, 160, 1280, 720)};
+    QTest::newRow("caller picks the main window's own: beside it")
+        << QList<QRect>{hd, projector} << 0 << 0 << centred << none
+        << audience::Placement{0, false, QRect(1423, 380, 497, 279)};
+    QTest::newRow("caller picks the main window's own: where it last was")
+        << QList<QRect>{hd, projector} << 0 << 0 << centred << QRect(40, 700, 800, 300)
+        << audience::Placement{0, false, QRect(40, 700, 800, 300)};
+    QTest::newRow("no screen") << QList<QRect>{} << -1 << -2 << none << none
+                               << audience::Placement{-1, false, QRect(0, 0, 1280, 720)};
 }
 
 void TestAudience::placementPolicy()
@@ -617,16 +657,43 @@ void TestAudience::placementPolicy()
     QFETCH(QList<QRect>, screens);
     QFETCH(int, mainScreen);
     QFETCH(int, chosen);
+    QFETCH(QRect, mainWindow);
+    QFETCH(QRect, remembered);
     QFETCH(audience::Placement, expected);
     // Each screen with a 40-pixel panel along its bottom.
     QList<audience::ScreenArea> areas;
     for (const QRect &screen : screens)
         areas.append({screen, screen.adjusted(0, 0, 0, -40)});
-    const audience::Placement placement =
-        chosen == -2 ? audience::choosePlacement(areas, mainScreen) : audience::placementOn(areas, mainScreen, chosen);
+    audience::Surroundings around;
+    around.mainWindow = mainWindow;
+    if (!remembered.isNull())
+        around.remembered = remembered;
+    const audience::Placement placement = chosen == -2 ? audience::choosePlacement(areas, mainScreen, around)
+                                                       : audience::placementOn(areas, mainScreen, chosen, around);
     QCOMPARE(placement.screen, expected.screen);
     QCOMPARE(placement.fullScreen, expected.fullScreen);
     QCOMPARE(placement.geometry, expected.geometry);
+    // A window beside the main window does not cover it, and lies in the free area.
+    if (!placement.fullScreen && !mainWindow.isNull() && remembered.isNull()
+        && placement.geometry != QRect(320, 160, 1280, 720)) {
+        QVERIFY(!placement.geometry.intersects(mainWindow));
+        QVERIFY(areas[placement.screen].available.contains(placement.geometry));
+    }
+}
+
+void TestAudience::besideTheMainWindowWithItsFrame()
+{
+    // A window manager's frame round both windows: the frames do not meet either.
+    const QRect screen(0, 0, 1920, 1080);
+    audience::Surroundings around;
+    around.mainWindow = QRect(493, 205, 934, 640);
+    around.frame = QMargins(4, 26, 4, 4);
+    const audience::Placement placement = audience::choosePlacement({{screen, screen}}, 0, around);
+    QVERIFY(!placement.fullScreen);
+    const QRect framed = placement.geometry.marginsAdded(around.frame);
+    QVERIFY(!framed.intersects(around.mainWindow));
+    QVERIFY(screen.contains(framed));
+    QVERIFY(placement.geometry.width() >= audience::kSmallestWindow.width());
 }
 
 void TestAudience::opensOnTheOtherScreen()
@@ -648,8 +715,10 @@ void TestAudience::opensOnTheOtherScreen()
     QVERIFY(QTest::qWaitForWindowExposed(display.get()));
     QVERIFY(!display->windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(!display->windowState().testFlag(Qt::WindowFullScreen));
-    QCOMPARE(display->size(), audience::kWindowedSize);
     QVERIFY(mainWindow->screen()->availableGeometry().contains(display->geometry()));
+    // Below the main window, where the laptop has the most room: the caller's controls stay in view.
+    QVERIFY(!display->geometry().intersects(mainWindow->frameGeometry()));
+    QCOMPARE(display->geometry(), QRect(361, 704, 878, 494));
 
     // And to the projector: full screen at its size, laid out afresh.
     display->setState(withCalls({12}));
@@ -661,6 +730,33 @@ void TestAudience::opensOnTheOtherScreen()
     QCOMPARE(textOf(display->scene(), Part::LastCall), QStringLiteral("B 12"));
 }
 
+void TestAudience::remembersItsPlaceAsAWindow()
+{
+    display = std::make_unique<AudienceDisplay>();
+    QScreen *own = mainWindow->screen();
+    display->openOn(own, mainWindow.get());
+    QVERIFY(QTest::qWaitForWindowExposed(display.get()));
+    QVERIFY(!display->placement().fullScreen);
+    QVERIFY(!display->geometry().intersects(mainWindow->frameGeometry()));
+    // Moved and resized by the caller, closed, opened again: where it was, as large as it was.
+    const QRect moved = QRect(own->availableGeometry().topLeft() + QPoint(30, 40), QSize(700, 400));
+    display->setGeometry(moved);
+    QCOMPARE(display->geometry(), moved);
+    display->close();
+    display->openOn(own, mainWindow.get());
+    QVERIFY(QTest::qWaitForWindowExposed(display.get()));
+    QCOMPARE(display->geometry(), moved);
+    // Full screen on another screen and back: still there.
+    display->openOn(screenNamed(QStringLiteral("HDMI-1")), mainWindow.get());
+    QVERIFY(QTest::qWaitForWindowExposed(display.get()));
+    QVERIFY(display->windowState().testFlag(Qt::WindowFullScreen));
+    display->openOn(own, mainWindow.get());
+    QVERIFY(QTest::qWaitForWindowExposed(display.get()));
+    QCOMPARE(display->geometry(), moved);
+    QVERIFY(!display->windowState().testFlag(Qt::WindowFullScreen));
+    QVERIFY(!display->windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
 void TestAudience::screenItemNames()
 {
     QScreen *hdmi = screenNamed(QStringLiteral("HDMI-1"));
@@ -668,6 +764,8 @@ void TestAudience::screenItemNames()
     QCOMPARE(audience::screenItemName(5, *hdmi), QStringLiteral("Screen 6: HDMI-1 (1920\u00D71080)"));
     QCOMPARE(audience::screenItemName(0, QStringLiteral("eDP-1"), QSize(1366, 768)),
              QStringLiteral("Screen 1: eDP-1 (1366\u00D7768)"));
+    QCOMPARE(audience::screenItemName(0, QStringLiteral("eDP-1"), QSize(1366, 768), true),
+             QStringLiteral("Screen 1: eDP-1 (1366\u00D7768) \u2013 main window"));
 }
 
 void TestAudience::neverTakesTheKeyboard()

@@ -8,6 +8,7 @@
 #include "popup/splash_message.h"
 #include "support/board_checks.h"
 #include "support/event_mix.h"
+#include "support/game_fakes.h"
 #include "support/scripted_random.h"
 #include "window/frm_bingo.h"
 
@@ -59,6 +60,7 @@ private:
     }
     void getNumber() { QTest::mouseClick(window->cmdGenerateNumber(), Qt::LeftButton); }
 
+    GameFakes fakes; // for the random mix's window, which it must outlive
     std::unique_ptr<frmBingo> window;
     ScriptedRandom random;
 };
@@ -266,7 +268,9 @@ void TestCalling::invariantHoldsThroughRandomMix()
     weights[EventMix::GetNumber] = 5;
     weights[EventMix::PressCell] = 4;
     weights[EventMix::ClearBoard] = 1;
-    EventMix mix(*window, seed, weights);
+    window = std::make_unique<frmBingo>(fakes.seams());
+    window->show();
+    EventMix mix(*window, fakes, seed, weights);
     for (int step = 0; step < 3000; ++step) {
         const QString broken = mix.step();
         QVERIFY2(

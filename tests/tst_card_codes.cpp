@@ -101,6 +101,10 @@ private slots:
     void readForgivesHowPeopleType();
     void readRejectsWhatCannotBeACode_data();
     void readRejectsWhatCannotBeACode();
+    void invisibleFormattingSeparates_data();
+    void invisibleFormattingSeparates();
+    void refusedCharacterNamed_data();
+    void refusedCharacterNamed();
     void everySingleDigitChangeRejected();
     void everyNeighbourSwapRejected();
     void tenThousandCodesGiveFairCards();
@@ -258,6 +262,58 @@ void TestCardCodes::readRejectsWhatCannotBeACode()
     QCOMPARE(reading.digitCount, digitCount);
     QVERIFY(reading.code.isEmpty());
     QVERIFY(!numbered::cardFromCode(typed));
+}
+
+void TestCardCodes::invisibleFormattingSeparates_data()
+{
+    // What a paste from a chat, a spreadsheet or a web page may carry between or around the digits.
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("zero-width space") << QStringLiteral("4821\u200B0179");
+    QTest::newRow("left-to-right mark") << QStringLiteral("\u200E4821-0179\u200E");
+    QTest::newRow("right-to-left mark") << QStringLiteral("4821-\u200F0179");
+    QTest::newRow("byte-order mark first") << QStringLiteral("\uFEFF4821-0179");
+    QTest::newRow("word joiner") << QStringLiteral("4821\u20600179");
+    QTest::newRow("soft hyphen") << QStringLiteral("4821\u00AD0179");
+    QTest::newRow("several together") << QStringLiteral("\uFEFF\u200E4821\u200B\u200B 0179\u200F");
+}
+
+void TestCardCodes::invisibleFormattingSeparates()
+{
+    QFETCH(QString, typed);
+    const card_code::Reading reading = card_code::read(typed);
+    QCOMPARE(reading.status, card_code::Status::Valid);
+    QCOMPARE(reading.code, QStringLiteral("4821-0179"));
+}
+
+void TestCardCodes::refusedCharacterNamed_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("digitCount");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("letter O") << "4821-O179" << 7 << QStringLiteral("\u201cO\u201d");
+    QTest::newRow("plus") << "4821+0179" << 8 << QStringLiteral("\u201c+\u201d");
+    QTest::newRow("accented letter") << QStringLiteral("4821-\u00E90179") << 8
+                                     << QStringLiteral("\u201c\u00E9\u201d (U+00E9)");
+    // Outside the Basic Multilingual Plane: one character, named whole, not half a surrogate pair.
+    QTest::newRow("emoji") << QStringLiteral("4821\U0001F6000179") << 8
+                           << QStringLiteral("\u201c\U0001F600\u201d (U+1F600)");
+    QTest::newRow("emoji after an invisible mark") << QStringLiteral("\u200B\U0001F600 4821-0179") << 8
+                                                   << QStringLiteral("\u201c\U0001F600\u201d (U+1F600)");
+    QTest::newRow("control character") << QStringLiteral("4821\u00010179") << 8 << QStringLiteral("U+0001");
+    QTest::newRow("private use") << QStringLiteral("4821\uE0000179") << 8 << QStringLiteral("U+E000");
+    QTest::newRow("lone surrogate") << QString(QChar(0xD83D)) + QStringLiteral("48210179") << 8
+                                    << QStringLiteral("\u201c\uFFFD\u201d (U+FFFD)");
+}
+
+void TestCardCodes::refusedCharacterNamed()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, digitCount);
+    QFETCH(QString, name);
+    const card_code::Reading reading = card_code::read(typed);
+    QCOMPARE(reading.status, card_code::Status::BadCharacter);
+    QCOMPARE(reading.digitCount, digitCount);
+    QCOMPARE(card_code::characterName(reading.badCharacter), name);
 }
 
 void TestCardCodes::everySingleDigitChangeRejected()

@@ -78,7 +78,7 @@ private:
     // The window prints to a fresh recording printer that shares `record`.
     void printTo(const std::shared_ptr<PrintRecord> &record)
     {
-        window->cards().setPrinterFactory([record] { return std::make_unique<RecordingPrinter>(record); });
+        window->cards().setPrinterFactory(recordingPrinters(record));
     }
 
     std::unique_ptr<frmBingo> window;

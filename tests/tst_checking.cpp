@@ -36,6 +36,9 @@ const QString kFree = QStringLiteral("4820-0009");
 // Where the disc of a covered cell shows, clear of its number, and where the pattern's frame runs.
 constexpr QPoint kDiscPoint{card_look::kCellSide / 2, card_look::kCellSide / 2 - 20};
 constexpr QPoint kFramePoint{card_look::kFrameInset + card_look::kFrameWidth / 2, card_look::kCellSide / 2};
+// Paper inside the frame and clear of the disc: a cell's corner.
+constexpr QPoint kPaperPoint{card_look::kFrameInset + card_look::kFrameWidth + 3,
+                             card_look::kFrameInset + card_look::kFrameWidth + 3};
 
 QString nameOf(QObject *object)
 {
@@ -68,6 +71,8 @@ private slots:
     void checkATypedCode();
     void aCodeThatCannotBeRight_data();
     void aCodeThatCannotBeRight();
+    void pastedCode_data();
+    void pastedCode();
     void retypeAfterAMistake();
     void newCallsAndPatternJudgedAgain();
     void marksShowAndAreNamed();
@@ -176,6 +181,33 @@ void TestChecking::aCodeThatCannotBeRight()
         saveGrab(&dialog, QStringLiteral("check-wrong-code"));
 }
 
+void TestChecking::pastedCode_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("message");
+    const QString checked = QStringLiteral("Card 4821-0179, no FREE centre. Pattern: Any Line. Calls so far: 5.");
+    QTest::newRow("zero-width space and marks") << QStringLiteral("\uFEFF4821\u200B0179\u200E") << checked;
+    QTest::newRow("emoji") << QStringLiteral("4821-0179\U0001F600")
+                           << QStringLiteral("\u201c\U0001F600\u201d (U+1F600) is not a digit: a card code has only "
+                                             "digits, like 4821-0179. Type it again.");
+    QTest::newRow("control character") << QStringLiteral("4821\u00070179")
+                                       << QStringLiteral("U+0007 is not a digit: a card code has only digits, like "
+                                                         "4821-0179. Type it again.");
+}
+
+void TestChecking::pastedCode()
+{
+    // As a paste puts it into the field, whole, then Enter.
+    QFETCH(QString, pasted);
+    QFETCH(QString, message);
+    CheckCardDialog dialog(Calls{2, 24, 32, 48, 68}, Pattern());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.codeField()->insert(pasted);
+    QTest::keyClick(dialog.codeField(), Qt::Key_Return);
+    QCOMPARE(dialog.messageLabel()->text(), message);
+}
+
 void TestChecking::retypeAfterAMistake()
 {
     CheckCardDialog dialog(Calls{2, 24, 32, 48, 68}, Pattern());
@@ -216,20 +248,33 @@ void TestChecking::marksShowAndAreNamed()
     typeCode(dialog, kPlain);
     struct Expect {
         int column, row, number;
-        bool called, inWay;
+        bool called, inWay, completing;
         const char *name;
     };
-    for (const Expect &e :
-         {Expect{0, 0, 2, true, true, "B 2, called, in the pattern"},
-          Expect{4, 0, 68, true, true, "O 68, called, in the pattern"}, Expect{0, 1, 14, true, false, "B 14, called"},
-          Expect{1, 1, 30, false, false, "I 30, not called"}, Expect{2, 2, 41, false, false, "N 41, not called"}}) {
+    for (const Expect &e : {Expect{0, 0, 2, true, true, false, "B 2, called, in the pattern"},
+                            Expect{4, 0, 68, true, true, true, "O 68, called, in the pattern, completed the card"},
+                            Expect{0, 1, 14, true, false, false, "B 14, called"},
+                            Expect{1, 1, 30, false, false, false, "I 30, not called"},
+                            Expect{2, 2, 41, false, false, false, "N 41, not called"}}) {
         CardCell *cell = dialog.cardView()->cell(e.column, e.row);
         QCOMPARE(cell->number(), e.number);
         QCOMPARE(nameOf(cell), QString::fromLatin1(e.name));
         const QImage image = cell->grab().toImage();
         QCOMPARE(image.pixelColor(kDiscPoint), e.called ? card_look::kDisc : card_look::kPaper);
-        QCOMPARE(image.pixelColor(kFramePoint), e.inWay ? card_look::kOutline : card_look::kPaper);
+        const QColor paper = e.completing ? card_look::kCompleting : card_look::kPaper;
+        QCOMPARE(image.pixelColor(kFramePoint), e.inWay ? card_look::kOutline : paper);
+        QCOMPARE(image.pixelColor(kPaperPoint), paper);
     }
+    saveGrab(&dialog, QStringLiteral("check-completing-cell"));
+    // Complete before the last call: the call that completed it is marked, not the last one.
+    dialog.setCalls(Calls{2, 24, 32, 48, 68, 14, 1});
+    QVERIFY(dialog.cardView()->cell(4, 0)->isCompleting());
+    QCOMPARE(dialog.cardView()->cell(0, 1)->grab().toImage().pixelColor(kPaperPoint), card_look::kPaper);
+    // Not a bingo: nothing marked.
+    dialog.setCalls(Calls{2, 24, 32, 14});
+    for (int column = 0; column < 5; ++column)
+        for (int row = 0; row < 5; ++row)
+            QVERIFY(!dialog.cardView()->cell(column, row)->isCompleting());
     // A FREE centre is covered, and the nearest way outlined.
     CheckCardDialog freeDialog(Calls{}, Pattern());
     freeDialog.show();
@@ -319,14 +364,27 @@ void TestChecking::customPatternByKeyboard()
 
 void TestChecking::customPatternNeedsACell()
 {
+    // The FREE centre alone would make every FREE card a bingo before the first call: refused, and said why.
     CustomPatternDialog dialog(patterns::kCentre);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QVERIFY(dialog.toggle(2, 2)->isChecked());
+    QVERIFY(!dialog.okButton()->isEnabled());
+    QCOMPARE(dialog.refusalLabel()->text(), patterns::customRefusal(patterns::kCentre));
+    QVERIFY(dialog.refusalLabel()->text().startsWith(QStringLiteral("The FREE centre alone")));
+    saveGrab(&dialog, QStringLiteral("custom-pattern-centre-alone"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(dialog.isVisible());
+    // A cell beside it makes a pattern.
+    QTest::mouseClick(dialog.toggle(1, 2), Qt::LeftButton);
     QVERIFY(dialog.okButton()->isEnabled());
+    QVERIFY(dialog.refusalLabel()->text().isEmpty());
+    // Both off: no cell, and the reason for that.
+    QTest::mouseClick(dialog.toggle(1, 2), Qt::LeftButton);
     QTest::mouseClick(dialog.toggle(2, 2), Qt::LeftButton);
     QVERIFY(!dialog.okButton()->isEnabled());
-    // Enter cannot accept an empty pattern; Escape leaves.
+    QCOMPARE(dialog.refusalLabel()->text(), patterns::customRefusal(0));
+    // Enter cannot accept a refused pattern; Escape leaves.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(dialog.isVisible());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

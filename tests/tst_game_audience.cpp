@@ -99,11 +99,8 @@ void TestGameAudience::cleanup()
 
 frmBingo &TestGameAudience::fresh()
 {
-    window = std::make_unique<frmBingo>();
     random = ScriptedRandom();
-    window->setRandomSource(&random);
-    if (!game_driver::showActive(*window))
-        qFatal("the window never became active");
+    window = game_driver::freshWindow(random);
     return *window;
 }
 
@@ -111,7 +108,7 @@ frmBingo &TestGameAudience::fresh()
 void TestGameAudience::printSheet(frmBingo &on, ScriptedRandom &draws)
 {
     auto record = std::make_shared<PrintRecord>();
-    on.cards().setPrinterFactory([record] { return std::make_unique<RecordingPrinter>(record); });
+    on.cards().setPrinterFactory(recordingPrinters(record));
     sheet::scriptSheet(draws, true);
     on.mnuWithFreeSpace()->trigger();
     on.cards().setPrinterFactory(nullptr);

@@ -210,17 +210,14 @@ void TestGameCards::cleanup()
 
 frmBingo &TestGameCards::fresh()
 {
-    window = std::make_unique<frmBingo>();
     random = ScriptedRandom();
-    window->setRandomSource(&random);
-    if (!game_driver::showActive(*window))
-        qFatal("the window never became active");
+    window = game_driver::freshWindow(random);
     return *window;
 }
 
 void TestGameCards::printTo(const std::shared_ptr<PrintRecord> &record)
 {
-    window->cards().setPrinterFactory([record] { return std::make_unique<RecordingPrinter>(record); });
+    window->cards().setPrinterFactory(recordingPrinters(record));
 }
 
 void TestGameCards::fiftyPagesAsOneDocument_data()

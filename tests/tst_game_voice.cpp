@@ -17,6 +17,7 @@
 #include "support/audience_checks.h"
 #include "support/board_checks.h"
 #include "support/game_driver.h"
+#include "support/game_fakes.h"
 #include "support/modal_answer.h"
 #include "support/scripted_random.h"
 #include "window/frm_bingo.h"
@@ -66,7 +67,8 @@ QAction *intervalItem(const AutoCallControl &control, int seconds)
 
 } // namespace
 
-class TestGameVoice : public QObject {
+// The fakes' members (clock, speaker, speakersMade, unavailable) are the test's own.
+class TestGameVoice : public QObject, private GameFakes {
     Q_OBJECT
 private slots:
     void initTestCase() { design::setUpApplication(); }
@@ -99,13 +101,9 @@ private:
     void advanceTo(qint64 ms) { clock->advance(ms - (clock->now() - start)); }
 
     std::unique_ptr<frmBingo> window;
-    std::unique_ptr<FakeClock> clock;
     std::unique_ptr<QSignalSpy> pressed;
     ScriptedRandom random;
     qint64 start = 0;
-    RecordingSpeaker *speaker = nullptr;
-    int speakersMade = 0;
-    QString unavailable;
 };
 
 void TestGameVoice::cleanup()
@@ -123,22 +121,11 @@ void TestGameVoice::cleanup()
 // `start` is the clock's time when it was made.
 frmBingo &TestGameVoice::fresh()
 {
-    window = std::make_unique<frmBingo>();
     random = ScriptedRandom();
-    window->setRandomSource(&random);
     clock = std::make_unique<FakeClock>();
     start = clock->now();
-    autoCalling().setClock(clock.get());
-    window->game().speech().setSpeakerFactory([this] {
-        auto made = std::make_unique<RecordingSpeaker>();
-        made->reason = unavailable;
-        speaker = made.get();
-        ++speakersMade;
-        return made;
-    });
+    window = game_driver::freshWindow(random, seams());
     pressed = std::make_unique<QSignalSpy>(window->cmdGenerateNumber(), &QPushButton::clicked);
-    if (!game_driver::showActive(*window))
-        qFatal("the window never became active");
     return *window;
 }
 

@@ -80,6 +80,8 @@ private slots:
     void namesAndWays_data();
     void namesAndWays();
     void customNeedsCells();
+    void customRefusal_data();
+    void customRefusal();
     void verdict_data();
     void verdict();
 
@@ -135,6 +137,36 @@ void TestPatterns::customNeedsCells()
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, Pattern::custom(0));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, Pattern::custom(patterns::kAllCells + 1));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, Pattern::standard(PatternKind::Custom));
+}
+
+void TestPatterns::customRefusal_data()
+{
+    QTest::addColumn<patterns::CellMask>("cells");
+    QTest::addColumn<QString>("refusal");
+    const QString centreAlone = QStringLiteral("The FREE centre alone is no pattern: every card with a FREE centre "
+                                               "has it before the first call. Press another cell as well.");
+    QTest::newRow("no cell") << patterns::CellMask{0}
+                             << "No cell is pressed: press the cells a card must cover.";
+    QTest::newRow("the FREE centre alone") << patterns::kCentre << centreAlone;
+    QTest::newRow("a full card") << patterns::kAllCells << "";
+    QTest::newRow("one corner") << patterns::cellBit(0, 0) << "";
+    QTest::newRow("the centre and one beside it") << (patterns::kCentre | patterns::cellBit(1, 2)) << "";
+    QTest::newRow("every cell but the centre") << (patterns::kAllCells & ~patterns::kCentre) << "";
+}
+
+void TestPatterns::customRefusal()
+{
+    QFETCH(patterns::CellMask, cells);
+    QFETCH(QString, refusal);
+    QCOMPARE(patterns::customRefusal(cells), refusal);
+    if (!refusal.isEmpty()) {
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, Pattern::custom(cells));
+        return;
+    }
+    // What is accepted needs a number: no card, FREE centre or not, is a bingo before the first call.
+    const Pattern pattern = Pattern::custom(cells);
+    for (const bool freeCentre : {kFreeCard, kPlainCard})
+        QVERIFY(!patterns::judge(testCard(freeCentre), pattern, {}).complete);
 }
 
 void TestPatterns::verdict_data()
@@ -225,10 +257,13 @@ void TestPatterns::addCustomRows()
     shortRow("custom: one short", plus, kFreeCard, {31, 32, 34, 35, 3, 48, 63}, {18}, plusCells);
     shortRow("custom: no FREE, the centre missing", plus, kPlainCard, plusCalls, {33},
              {3, 18, 31, 32, 33, 34, 35, 48, 63});
-    const Pattern centre = Pattern::custom(patterns::kCentre);
-    completeRow("custom: FREE centre alone, before any call", centre, kFreeCard, {}, -1, {0});
-    completeRow("custom: FREE centre alone, calls made", centre, kFreeCard, {1, 2}, -1, {0});
-    completeRow("custom: the centre without FREE", centre, kPlainCard, {1, 33}, 1, {33});
+    // A "T": the top row and the N column down through the centre.
+    const patterns::CellMask t = 0b00001'00001'11111'00001'00001;
+    const Pattern tee = Pattern::custom(t);
+    completeRow("custom T: FREE centre counted", tee, kFreeCard, {1, 16, 31, 46, 61, 32, 34, 35}, 7,
+                {0, 1, 16, 31, 32, 34, 35, 46, 61});
+    shortRow("custom T: no FREE, the centre missing", tee, kPlainCard, {1, 16, 31, 46, 61, 32, 34, 35}, {33},
+             {1, 16, 31, 32, 33, 34, 35, 46, 61});
 }
 
 void TestPatterns::verdict()

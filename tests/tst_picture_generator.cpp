@@ -60,9 +60,18 @@ void TestPictureGenerator::sameFiles()
     QVERIFY(!after.isNull());
     if (name.endsWith(QLatin1String(".jpg")))
         QCOMPARE(picture_checks::contentBox(after), picture_checks::contentBox(before));
-    // Unhinted outlines and plain libjpeg/libpng make the generator reproducible to the byte.
-    QVERIFY2(madeBytes == committedBytes,
-             "the generator no longer reproduces this file: rerun it into src/pictures and commit the result");
+    if (name.endsWith(QLatin1String(".jpg"))) {
+        // The tiles are opaque: unhinted outlines and plain libjpeg make them reproducible to the byte.
+        QVERIFY2(madeBytes == committedBytes,
+                 "the generator no longer reproduces this file: rerun it into src/pictures and commit the result");
+        return;
+    }
+    // The icons blend antialiased edges over transparency, where Qt's raster engine takes a
+    // CPU-dependent SIMD path that may round a few edge pixels one level apart on another processor.
+    const int worst = picture_checks::largestChannelDifference(after, before);
+    QVERIFY2(worst <= 2, qPrintable(QStringLiteral("the generator no longer reproduces this icon (a channel %1 "
+                                                   "levels apart): rerun it into src/pictures and commit the result")
+                                        .arg(worst)));
 }
 
 void TestPictureGenerator::contactSheet()

@@ -56,11 +56,8 @@ class TestRoomDisplay : public QObject {
 
     frmBingo &fresh()
     {
-        window_ = std::make_unique<frmBingo>();
         random_ = ScriptedRandom();
-        window_->setRandomSource(&random_);
-        if (!game_driver::showActive(*window_))
-            qFatal("the window never became active");
+        window_ = game_driver::freshWindow(random_);
         return *window_;
     }
 

@@ -70,7 +70,7 @@ private slots:
         QFETCH(QByteArray, type);
         QFETCH(QByteArray, contains);
         const QByteArray answer =
-            exchange(port_, get(target) + "GET /state.json HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+            exchange(port_, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" + get("/state.json"));
         QCOMPARE(statusOf(answer), 200);
         QCOMPARE(headerOf(answer, "Content-Type"), type);
         QVERIFY2(answer.contains(contains), answer.left(300).constData());

@@ -6,6 +6,7 @@
 #include "design/application.h"
 #include "popup/splash_message.h"
 #include "support/event_mix.h"
+#include "support/game_fakes.h"
 #include "window/frm_bingo.h"
 
 #include <QTest>
@@ -28,7 +29,8 @@ void SoakTest::twentyThousandEvents()
     const std::uint32_t seed = given ? fromEnvironment : std::random_device{}();
     qInfo("soak seed %u (replay with BINGO_SOAK_SEED=%u)", seed, seed);
 
-    frmBingo window;
+    GameFakes fakes;
+    frmBingo window(fakes.seams());
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -53,7 +55,7 @@ void SoakTest::twentyThousandEvents()
     weights[EventMix::Pattern] = 3;
     weights[EventMix::CheckCard] = 3;
     weights[EventMix::PrintNumbered] = 3;
-    EventMix mix(window, seed, weights);
+    EventMix mix(window, fakes, seed, weights);
     for (int event = 0; event < kEvents; ++event) {
         const QString problem = mix.step();
         QVERIFY2(problem.isEmpty(),

@@ -13,7 +13,6 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Bingo Game - Audience Display");
-constexpr QSize kSmallest{640, 360};
 
 QScreen *screenOf(const QWidget *widget) { return widget ? widget->screen() : QGuiApplication::primaryScreen(); }
 
@@ -45,7 +44,7 @@ AudienceDisplay::AudienceDisplay() : QWidget(nullptr, Qt::Window | Qt::WindowDoe
     // Every pixel is painted here, in the display's own colours.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    setMinimumSize(kSmallest);
+    setMinimumSize(audience::kSmallestWindow);
     resize(audience::kWindowedSize);
     connect(qGuiApp, &QGuiApplication::screenAdded, this, &AudienceDisplay::screensChanged);
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &AudienceDisplay::screensChanged);
@@ -90,26 +89,54 @@ const audience::AudienceScene &AudienceDisplay::scene() const
 void AudienceDisplay::openBeside(const QWidget *mainWindow)
 {
     mainWindow_ = mainWindow;
+    rememberWindow();
     const QList<QScreen *> screens = QGuiApplication::screens();
     const int mainScreen = static_cast<int>(screens.indexOf(screenOf(mainWindow)));
-    const audience::Placement placement = audience::choosePlacement(audience::screenAreas(screens), mainScreen);
+    const audience::Placement placement =
+        audience::choosePlacement(audience::screenAreas(screens), mainScreen, surroundings());
     apply(placement, screens.value(placement.screen));
 }
 
 void AudienceDisplay::openOn(QScreen *screen, const QWidget *mainWindow)
 {
     mainWindow_ = mainWindow;
+    rememberWindow();
     const QList<QScreen *> screens = QGuiApplication::screens();
     const int mainScreen = static_cast<int>(screens.indexOf(screenOf(mainWindow)));
     const int chosen = static_cast<int>(screens.indexOf(screen));
-    apply(audience::placementOn(audience::screenAreas(screens), mainScreen, chosen), screen);
+    apply(audience::placementOn(audience::screenAreas(screens), mainScreen, chosen, surroundings()), screen);
+}
+
+audience::Surroundings AudienceDisplay::surroundings() const
+{
+    audience::Surroundings around;
+    around.remembered = remembered_;
+    if (mainWindow_ && mainWindow_->isVisible()) {
+        const QRect frame = mainWindow_->frameGeometry();
+        const QRect contents = mainWindow_->geometry();
+        around.mainWindow = frame;
+        around.frame = QMargins(contents.left() - frame.left(), contents.top() - frame.top(),
+                                frame.right() - contents.right(), frame.bottom() - contents.bottom());
+    }
+    return around;
+}
+
+void AudienceDisplay::rememberWindow()
+{
+    if (isVisible() && !placement_.fullScreen && !isFullScreen())
+        remembered_ = geometry();
 }
 
 void AudienceDisplay::apply(const audience::Placement &placement, QScreen *screen)
 {
-    // A change of frame needs the window made afresh; Qt hides it for that.
-    if (windowFlags().testFlag(Qt::FramelessWindowHint) != placement.fullScreen)
-        setWindowFlag(Qt::FramelessWindowHint, placement.fullScreen);
+    // Shown before, it is made afresh, so a window manager sees a new window with its frame and state
+    // from the start, as on the first opening: changed on a mapped window, a frame or the full-screen
+    // state can be left half done (framed yet marked full screen, or filling a screen unmarked).
+    if (testAttribute(Qt::WA_WState_Created)) {
+        hide();
+        destroy();
+    }
+    setWindowFlag(Qt::FramelessWindowHint, placement.fullScreen);
     // The native window exists before it is given its screen, so full screen means that screen.
     winId();
     if (screen)
@@ -200,6 +227,7 @@ void AudienceDisplay::keyPressEvent(QKeyEvent *event)
 
 void AudienceDisplay::closeEvent(QCloseEvent *event)
 {
+    rememberWindow();
     QWidget::closeEvent(event);
     emit closed();
 }

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QScreen;
 
@@ -27,7 +28,8 @@ public:
     const audience::AudienceState &state() const { return state_; }
 
     // Opens it full screen on another screen than the main window's, or as a window on a one-screen
-    // desktop; again when screens come or go while it is open.
+    // desktop, beside the main window where there is room, or where the caller last had it in this
+    // run; again when screens come or go while it is open.
     void openBeside(const QWidget *mainWindow);
     // Opens it on the screen the caller chose: full screen, or a window on the main window's own.
     void openOn(QScreen *screen, const QWidget *mainWindow);
@@ -53,6 +55,9 @@ private:
     void apply(const audience::Placement &placement, QScreen *screen);
     void screensChanged();
     void paintRoomCorner(QPainter &painter) const;
+    audience::Surroundings surroundings() const;
+    // Keeps the place and size the caller gave it as a window, for its next opening as one.
+    void rememberWindow();
 
     audience::AudienceState state_;
     // Worked out for the window's size when first needed after a resize: fonts, places, digit copies.
@@ -62,5 +67,6 @@ private:
     mutable bool sceneStale_ = true;
     qrcode::QrCode roomCode_;
     audience::Placement placement_;
+    std::optional<QRect> remembered_;
     QPointer<const QWidget> mainWindow_;
 };

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 #include <QString>
+
+#include <optional>
 
 class QScreen;
 
@@ -15,6 +18,13 @@ struct ScreenArea {
     QRect available;
 };
 
+// What a window on the main window's screen keeps clear of, and where it may go back to.
+struct Surroundings {
+    QRect mainWindow;                // the main window with its frame; empty when not known
+    QMargins frame;                  // what a window manager adds round a window's contents
+    std::optional<QRect> remembered; // the contents' place and size the caller last gave the display as a window
+};
+
 struct Placement {
     int screen = -1;         // index into the screens given
     bool fullScreen = false; // frameless and covering the screen; else a normal resizable window
@@ -23,21 +33,25 @@ struct Placement {
     bool operator==(const Placement &) const = default;
 };
 
-// The size of the display as a window, shrunk to fit smaller screens.
+// The size of the display as a window, shrunk to fit smaller screens or the room beside the main window.
 inline constexpr QSize kWindowedSize{1280, 720};
+// The smallest it is made, and the smallest it is put beside the main window rather than over it.
+inline constexpr QSize kSmallestWindow{480, 270};
 
-// Full screen on the first screen that is not the main window's when there are two or more; a window
-// centred on the only screen otherwise.
-Placement choosePlacement(const QList<ScreenArea> &screens, int mainScreen);
+// Full screen on the first screen that is not the main window's when there are two or more; a window on
+// the only screen otherwise.
+Placement choosePlacement(const QList<ScreenArea> &screens, int mainScreen, const Surroundings &around = {});
 
-// On the screen the caller chose: full screen, unless it is the main window's own, where it is a window
-// so as not to cover the caller's controls.
-Placement placementOn(const QList<ScreenArea> &screens, int mainScreen, int chosen);
+// On the screen the caller chose: full screen, unless it is the main window's own, where it is a window.
+// A window goes where the caller last had it on that screen; else beside the main window, as large as
+// the room there allows, when that is at least kSmallestWindow; else centred.
+Placement placementOn(const QList<ScreenArea> &screens, int mainScreen, int chosen, const Surroundings &around = {});
 
 QList<ScreenArea> screenAreas(const QList<QScreen *> &screens);
 
-// "Screen 2: HDMI-1 (1920×1080)", for the menu that moves the display; index counts from 0.
-QString screenItemName(int index, const QString &name, QSize size);
-QString screenItemName(int index, const QScreen &screen);
+// "Screen 2: HDMI-1 (1920×1080)", for the menu that moves the display, with " – main window" on the
+// screen that holds it; index counts from 0.
+QString screenItemName(int index, const QString &name, QSize size, bool holdsMainWindow = false);
+QString screenItemName(int index, const QScreen &screen, bool holdsMainWindow = false);
 
 } // namespace audience

@@ -11,11 +11,12 @@ QSize CardCell::sizeHint() const { return {card_look::kCellSide, card_look::kCel
 
 QString CardCell::text() const { return number_ == 0 ? QStringLiteral("FREE") : QString::number(number_); }
 
-void CardCell::setState(qint16 number, bool covered, bool inWay)
+void CardCell::setState(qint16 number, bool covered, bool inWay, bool completing)
 {
     number_ = number;
     covered_ = covered;
     inWay_ = inWay;
+    completing_ = completing;
     // The disc and the frame only show; a screen reader says the same in words.
     QString name = QStringLiteral("%1 %2, %3")
                        .arg(QLatin1String(board::kColumns[column_].letter), text(),
@@ -24,6 +25,8 @@ void CardCell::setState(qint16 number, bool covered, bool inWay)
                                         : QStringLiteral("not called"));
     if (inWay)
         name += QStringLiteral(", in the pattern");
+    if (completing)
+        name += tr(", completed the card");
     setAccessibleName(name);
     update();
 }
@@ -32,5 +35,5 @@ void CardCell::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const qreal points = number_ == 0 ? card_look::kFreePoints : card_look::kNumberPoints;
-    card_look::paintCell(painter, rect(), {text(), points, covered_, inWay_});
+    card_look::paintCell(painter, rect(), {text(), points, covered_, inWay_, completing_});
 }

@@ -20,11 +20,13 @@ CardGridView::CardGridView(QWidget *parent) : QWidget(parent)
     setAccessibleName(QStringLiteral("Card"));
 }
 
-void CardGridView::showCard(const patterns::Grid &numbers, patterns::CellMask covered, patterns::CellMask way)
+void CardGridView::showCard(const patterns::Grid &numbers, patterns::CellMask covered, patterns::CellMask way,
+                            qint16 completing)
 {
     for (int column = 0; column < patterns::kSide; ++column)
         for (int row = 0; row < patterns::kSide; ++row) {
             const patterns::CellMask bit = patterns::cellBit(column, row);
-            cells_[column][row]->setState(numbers[column][row], covered & bit, way & bit);
+            const qint16 number = numbers[column][row];
+            cells_[column][row]->setState(number, covered & bit, way & bit, number != 0 && number == completing);
         }
 }

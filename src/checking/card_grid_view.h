@@ -15,7 +15,9 @@ class CardGridView final : public QWidget {
 public:
     explicit CardGridView(QWidget *parent = nullptr);
 
-    void showCard(const patterns::Grid &numbers, patterns::CellMask covered, patterns::CellMask way);
+    // `completing` is the number whose call completed the card, 0 for none.
+    void showCard(const patterns::Grid &numbers, patterns::CellMask covered, patterns::CellMask way,
+                  qint16 completing = 0);
 
     CardCell *cell(int column, int row) const { return cells_[column][row]; }
 

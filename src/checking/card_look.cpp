@@ -11,7 +11,7 @@ namespace card_look {
 void paintCell(QPainter &painter, const QRect &area, const Cell &cell)
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(area, kPaper);
+    painter.fillRect(area, cell.completing ? kCompleting : kPaper);
     painter.setPen(QPen(kInk, 1));
     painter.drawRect(QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5));
     if (cell.outlined) {
@@ -20,7 +20,7 @@ void paintCell(QPainter &painter, const QRect &area, const Cell &cell)
         painter.drawRect(QRectF(area).adjusted(inset, inset, -inset, -inset));
     }
     if (cell.covered) {
-        const qreal diameter = kCellSide * kDiscShare;
+        const qreal diameter = kCellSide * (cell.completing ? kCompletingDiscShare : kDiscShare);
         QRectF disc(0, 0, diameter, diameter);
         disc.moveCenter(QRectF(area).center());
         painter.setPen(Qt::NoPen);

@@ -16,6 +16,7 @@ constexpr int kCellSide = 64;  // pixels
 constexpr int kFrameWidth = 4; // the pattern's outline
 constexpr int kFrameInset = 3;
 constexpr qreal kDiscShare = 0.8; // of the cell's side
+constexpr qreal kCompletingDiscShare = 0.66; // smaller, in a ring of gold
 constexpr qreal kNumberPoints = 20;
 constexpr qreal kFreePoints = 11;
 constexpr qreal kLetterPoints = 22;
@@ -26,14 +27,17 @@ inline const QColor kInk{0, 0, 0};
 inline const QColor kDisc{170, 0, 40};
 inline const QColor kOnDisc{255, 255, 255};
 inline const QColor kOutline{0, 60, 190};
+// Behind the number that completed the card: a gold the disc and the frame both stand out on.
+inline const QColor kCompleting{255, 205, 40};
 
 // What one cell shows: its text in the given size, the disc when covered (the text then bold and white on
-// it), and the pattern's frame when outlined.
+// it), the pattern's frame when outlined, and gold paper when its number completed the card.
 struct Cell {
     QString text;
     qreal points;
     bool covered;
     bool outlined;
+    bool completing = false;
 };
 
 void paintCell(QPainter &painter, const QRect &area, const Cell &cell);

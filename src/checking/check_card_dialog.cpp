@@ -8,6 +8,7 @@
 #include "numbered/card_code.h"
 #include "patterns/verdict.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,9 +57,9 @@ QString problemText(const card_code::Reading &reading, QStringView typed)
     case card_code::Status::Empty:
         return QStringLiteral("Type the code printed above the card, for example %1.").arg(sampleCode());
     case card_code::Status::BadCharacter:
-        return QStringLiteral("\u201c%1\u201d is not a digit: a card code has only digits, like %2. Type it again.")
-            .arg(reading.badCharacter)
-            .arg(sampleCode());
+        return QCoreApplication::translate("CheckCardDialog",
+                                           "%1 is not a digit: a card code has only digits, like %2. Type it again.")
+            .arg(card_code::characterName(reading.badCharacter), sampleCode());
     case card_code::Status::WrongLength:
         return QStringLiteral("A card code has %1 digits, like %2; this has %3. Type it again.")
             .arg(card_code::kDigits)
@@ -188,7 +189,8 @@ void CheckCardDialog::showVerdict()
     messageLabel_->setText(QStringLiteral("Card %1, %2. Pattern: %3. Calls so far: %4.")
                                .arg(card_->code, centre, pattern_.name())
                                .arg(calls_.size()));
-    cardView_->showCard(card_->numbers, patterns::covered(card_->numbers, calls_), verdict.way);
+    const qint16 completing = verdict.complete && verdict.completedAt >= 0 ? calls_[verdict.completedAt] : qint16{0};
+    cardView_->showCard(card_->numbers, patterns::covered(card_->numbers, calls_), verdict.way, completing);
     cardView_->show();
     setInk(verdictLabel_, verdict.complete ? kBingoInk : kNotBingoInk, true);
     verdictLabel_->setText(verdict_text::headline(verdict));

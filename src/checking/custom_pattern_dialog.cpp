@@ -24,19 +24,26 @@ CustomPatternDialog::CustomPatternDialog(patterns::CellMask cells, QWidget *pare
         for (int row = 0; row < patterns::kSide; ++row) {
             auto *toggle = new PatternToggle(column, row, this);
             toggle->setChecked(cells & patterns::cellBit(column, row));
-            connect(toggle, &PatternToggle::toggled, this, [this] { okButton_->setEnabled(this->cells() != 0); });
+            connect(toggle, &PatternToggle::toggled, this, &CustomPatternDialog::judgeCells);
             connect(toggle, &PatternToggle::moveRequested, this,
                     [this, column, row](int dc, int dr) { moveFocus(column, row, dc, dr); });
             toggles_[column][row] = toggle;
             grid->addWidget(toggle, row + 1, column);
         }
     }
-    okButton_->setEnabled(this->cells() != 0);
+    refusal_ = new QLabel(this);
+    refusal_->setObjectName(QStringLiteral("refusalLabel"));
+    refusal_->setWordWrap(true);
+    // Two lines kept free, so the dialog does not jump as the reason comes and goes.
+    refusal_->setMinimumHeight(refusal_->fontMetrics().lineSpacing() * 2);
+    refusal_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    judgeCells();
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(hint);
     layout->addLayout(grid);
+    layout->addWidget(refusal_);
     layout->addWidget(buttons);
     toggles_[0][0]->setFocus();
 }
@@ -49,6 +56,13 @@ patterns::CellMask CustomPatternDialog::cells() const
             if (toggles_[column][row]->isChecked())
                 mask |= patterns::cellBit(column, row);
     return mask;
+}
+
+void CustomPatternDialog::judgeCells()
+{
+    const QString refusal = patterns::customRefusal(cells());
+    refusal_->setText(refusal);
+    okButton_->setEnabled(refusal.isEmpty());
 }
 
 void CustomPatternDialog::moveFocus(int column, int row, int columnStep, int rowStep)

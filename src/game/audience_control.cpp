@@ -3,6 +3,7 @@
 #include "audience/audience_display.h"
 #include "audience/audience_placement.h"
 #include "audience/audience_state.h"
+#include "game/game_session.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -12,10 +13,11 @@
 #include <QScreen>
 #include <QShortcut>
 
-AudienceControl::AudienceControl(QMainWindow &window, QAction *toggle, QMenu *screens, StateSource state)
-    : QObject(&window), window_(window), toggle_(toggle), screens_(screens), state_(std::move(state)),
+AudienceControl::AudienceControl(QMainWindow &window, QAction *toggle, QMenu *screens, const GameSession &session)
+    : QObject(&window), window_(window), toggle_(toggle), screens_(screens), session_(session),
       escape_(new QShortcut(QKeySequence(Qt::Key_Escape), &window))
 {
+    connect(&session_, &GameSession::stateChanged, this, &AudienceControl::refresh);
     connect(toggle_, &QAction::toggled, this, &AudienceControl::setOpen);
     connect(screens_, &QMenu::aboutToShow, this, &AudienceControl::listScreens);
     // The display never takes the keyboard, so Esc pressed "on" it reaches the main window.
@@ -24,6 +26,25 @@ AudienceControl::AudienceControl(QMainWindow &window, QAction *toggle, QMenu *sc
 }
 
 AudienceControl::~AudienceControl() = default;
+
+audience::AudienceState AudienceControl::roomView(const GameState &state)
+{
+    audience::AudienceState room;
+    room.calls = state.calls;
+    room.patternName = state.pattern.name();
+    room.patternShown = true;
+    for (int row = 0; row < patterns::kSide; ++row) {
+        for (int column = 0; column < patterns::kSide; ++column)
+            room.patternCells[static_cast<std::size_t>(row * patterns::kSide + column)] =
+                (state.patternExample & patterns::cellBit(column, row)) != 0;
+    }
+    if (state.autoCalling.running) {
+        room.secondsToNextCall = state.autoCalling.secondsLeft;
+        room.paused = state.autoCalling.standsStill();
+    }
+    room.roomAddress = state.roomAddress;
+    return room;
+}
 
 bool AudienceControl::isOpen() const { return display_ && display_->isVisible(); }
 
@@ -42,7 +63,7 @@ void AudienceControl::setOpen(bool open)
         return;
     if (open) {
         AudienceDisplay &display = built();
-        display.setState(state_());
+        display.setState(roomView(session_.state()));
         display.openBeside(&window_);
     } else {
         display_->close();
@@ -60,7 +81,7 @@ void AudienceControl::displayClosed()
 void AudienceControl::refresh()
 {
     if (isOpen())
-        display_->setState(state_());
+        display_->setState(roomView(session_.state()));
 }
 
 void AudienceControl::listScreens()
@@ -70,13 +91,13 @@ void AudienceControl::listScreens()
     auto *group = new QActionGroup(screens_);
     for (int i = 0; i < screens.size(); ++i) {
         QScreen *screen = screens[i];
-        QAction *item = screens_->addAction(audience::screenItemName(i, *screen));
+        QAction *item = screens_->addAction(audience::screenItemName(i, *screen, screen == window_.screen()));
         item->setCheckable(true);
         item->setChecked(isOpen() && display_->screen() == screen);
         group->addAction(item);
         connect(item, &QAction::triggered, this, [this, screen] {
             AudienceDisplay &display = built();
-            display.setState(state_());
+            display.setState(roomView(session_.state()));
             display.openOn(screen, &window_);
             escape_->setEnabled(true);
             toggle_->setChecked(true);

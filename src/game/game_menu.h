@@ -2,30 +2,25 @@
 
 #include <QObject>
 
-#include <functional>
-
 class AudienceControl;
 class AutoCallControl;
-class BoardControls;
+class GameSession;
 class SpeechControl;
 class PatternChoice;
 class RoomDisplay;
 class QAction;
 class QMainWindow;
 class QMenu;
-namespace audience {
-struct AudienceState;
-}
 
 // The "Game" menu after "Exit" and "Print Bingo Cards": the audience display, withdrawing the last
 // call, the winning pattern, checking a claimed card, speaking the calls and calling automatically.
-// Nothing behind it is built before the caller first asks for it, and none of it changes what the
-// window's own controls do.
+// Its items are the session's commands, their states read from the session; nothing behind them
+// is built before the caller first asks for it, and none of it changes what the window's own
+// controls do.
 class GameMenu final : public QObject {
     Q_OBJECT
 public:
-    // `pressGetNumber` presses "Get Number" in code, for automatic calling.
-    GameMenu(QMainWindow &window, BoardControls &board, std::function<void()> pressGetNumber);
+    GameMenu(QMainWindow &window, GameSession &session);
     ~GameMenu() override;
 
     QMenu *menu() const { return menu_; }
@@ -42,21 +37,6 @@ public:
     SpeechControl &speech() const { return *speech_; }
     AutoCallControl &autoCalling() const { return *autoCall_; }
 
-    // Holds automatic calling while a print command runs, from its dialog to its message.
-    class PrintHold {
-    public:
-        explicit PrintHold(GameMenu &menu);
-        ~PrintHold();
-        PrintHold(const PrintHold &) = delete;
-        PrintHold &operator=(const PrintHold &) = delete;
-
-    private:
-        GameMenu &menu_;
-    };
-
-    // What the room sees now.
-    audience::AudienceState audienceState() const;
-
 public slots:
     // Asks "Withdraw B-12?"; Yes takes the last call back.
     void withdrawLastCall();
@@ -65,12 +45,11 @@ public slots:
 
 private:
     void buildItems();
-    void boardChanged();
-    void refreshViews();
+    void show();
     void switchRoomDisplay(bool on);
 
     QMainWindow &window_;
-    BoardControls &board_;
+    GameSession &session_;
     QMenu *menu_;
     QAction *audienceItem_ = nullptr;
     QMenu *screensMenu_ = nullptr;

@@ -4,30 +4,30 @@
 
 #include <QObject>
 
+class GameSession;
 class QAction;
 class QActionGroup;
 class QMenu;
 class QWidget;
 
 // The "Pattern" submenu: the pattern a card must cover to win, Any Line until the caller picks
-// another. A custom pattern is kept for the run, and offered again when Custom… is chosen.
+// another, ticked from the session's state. A custom pattern is kept for the run, and offered
+// again when Custom… is chosen.
 class PatternChoice final : public QObject {
     Q_OBJECT
 public:
-    PatternChoice(QMenu *menu, QWidget *dialogParent);
+    PatternChoice(QMenu *menu, QWidget *dialogParent, GameSession &session);
 
-    const patterns::Pattern &pattern() const { return pattern_; }
+    // The pattern in play, as the session has it.
+    patterns::Pattern pattern() const;
     QAction *item(patterns::PatternKind kind) const;
 
-signals:
-    void changed();
-
 private:
-    void choose(patterns::PatternKind kind);
     void chooseCustom();
+    void show();
 
     QWidget *dialogParent_;
+    GameSession &session_;
     QActionGroup *group_;
-    patterns::Pattern pattern_;
     patterns::CellMask customCells_ = 0;
 };

@@ -1,15 +1,13 @@
 #include "game/speech_control.h"
 
-#include "caller/board_controls.h"
-#include "speech/espeak_speaker.h"
-#include "speech/phrases.h"
+#include "game/game_session.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
 #include <QSignalBlocker>
 
-SpeechControl::SpeechControl(QMenu *menu, BoardControls &board) : QObject(menu), board_(board)
+SpeechControl::SpeechControl(QMenu *menu, GameSession &session) : QObject(menu), session_(session)
 {
     speak_ = menu->addAction(QStringLiteral("&Speak Calls"));
     speak_->setCheckable(true);
@@ -20,49 +18,33 @@ SpeechControl::SpeechControl(QMenu *menu, BoardControls &board) : QObject(menu),
     for (QAction *item : {slow_, normal_}) {
         item->setCheckable(true);
         rates->addAction(item);
-        connect(item, &QAction::triggered, this, &SpeechControl::applyRate);
     }
-    normal_->setChecked(true);
+    connect(slow_, &QAction::triggered, &session_, [this] { session_.setRate(speech::Rate::Slow); });
+    connect(normal_, &QAction::triggered, &session_, [this] { session_.setRate(speech::Rate::Normal); });
     // The reason speech is off shows where the caller looks for it.
     menu->setToolTipsVisible(true);
-    connect(speak_, &QAction::toggled, this, &SpeechControl::setOn);
-    connect(&board_, &BoardControls::called, this, [this](qint16 n) {
-        if (speech::Speaker *speaker = activeSpeaker())
-            speaker->say(speech::callPhrase(n));
-    });
-    connect(&board_, &BoardControls::withdrawn, this, [this](qint16 n) {
-        if (speech::Speaker *speaker = activeSpeaker())
-            speaker->say(speech::withdrawalPhrase(n));
-    });
+    connect(speak_, &QAction::toggled, &session_, &GameSession::setSpeech);
+    connect(&session_, &GameSession::stateChanged, this, [this] { show(session_.state()); });
+    show(session_.state());
 }
 
-SpeechControl::~SpeechControl() = default;
+speech::Speaker *SpeechControl::activeSpeaker() const { return session_.activeSpeaker(); }
 
-speech::Speaker *SpeechControl::activeSpeaker() const { return speak_->isChecked() ? speaker_.get() : nullptr; }
-
-void SpeechControl::setOn(bool on)
+void SpeechControl::show(const GameState &state)
 {
-    if (on && !speaker_) {
-        speaker_ = factory_ ? factory_() : std::make_unique<speech::EspeakSpeaker>();
-        const QString reason = speaker_->unavailableReason();
-        if (!reason.isEmpty()) {
-            speaker_.reset();
-            const QSignalBlocker quiet(speak_);
-            speak_->setChecked(false);
-            speak_->setEnabled(false);
-            speak_->setToolTip(reason);
-            speak_->setStatusTip(reason);
-            return;
-        }
-        applyRate();
+    const GameState::Speech &speech = state.speech;
+    {
+        const QSignalBlocker quiet(speak_);
+        speak_->setChecked(speech.on);
     }
-    if (!on && speaker_)
-        speaker_->stop();
-    emit switched(activeSpeaker());
-}
-
-void SpeechControl::applyRate()
-{
-    if (speaker_)
-        speaker_->setRate(slow_->isChecked() ? speech::Rate::Slow : speech::Rate::Normal);
+    speak_->setEnabled(speech.available);
+    if (!speech.available) {
+        speak_->setToolTip(speech.unavailableReason);
+        speak_->setStatusTip(speech.unavailableReason);
+    }
+    (speech.rate == speech::Rate::Slow ? slow_ : normal_)->setChecked(true);
+    if (speech.on != shownOn_) {
+        shownOn_ = speech.on;
+        emit switched(activeSpeaker());
+    }
 }

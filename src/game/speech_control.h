@@ -2,29 +2,21 @@
 
 #include <QObject>
 
-#include <functional>
-#include <memory>
-
-class BoardControls;
+class GameSession;
 class QAction;
 class QMenu;
+struct GameState;
 namespace speech {
 class Speaker;
 }
 
-// "Speak Calls" and its voice rate: every call and every withdrawal said aloud while it is on.
-// The engine is loaded the first time the caller switches speech on; when it cannot speak, the
-// item is switched off and disabled, with the reason in its tooltip.
+// The menu items of speech: "Speak Calls" and its voice rate, mapped to the session's commands,
+// their ticks set from its state. When the speaker cannot speak, the item is switched off and
+// disabled, with the reason in its tooltip.
 class SpeechControl final : public QObject {
     Q_OBJECT
 public:
-    using SpeakerFactory = std::function<std::unique_ptr<speech::Speaker>()>;
-
-    SpeechControl(QMenu *menu, BoardControls &board);
-    ~SpeechControl() override;
-
-    // Tests give a speaker of their own; without one, espeak-ng speaks.
-    void setSpeakerFactory(SpeakerFactory factory) { factory_ = std::move(factory); }
+    SpeechControl(QMenu *menu, GameSession &session);
 
     QAction *speakItem() const { return speak_; }
     QAction *slowItem() const { return slow_; }
@@ -37,13 +29,11 @@ signals:
     void switched(speech::Speaker *active);
 
 private:
-    void setOn(bool on);
-    void applyRate();
+    void show(const GameState &state);
 
-    BoardControls &board_;
+    GameSession &session_;
     QAction *speak_;
     QAction *slow_;
     QAction *normal_;
-    SpeakerFactory factory_;
-    std::unique_ptr<speech::Speaker> speaker_;
+    bool shownOn_ = false;
 };

@@ -2,15 +2,22 @@
 
 #include "numbered/damm.h"
 
+#include <QCoreApplication>
+
 #include <stdexcept>
 
 namespace card_code {
 namespace {
 
-bool isSeparator(QChar ch)
+bool isSeparator(char32_t ch)
 {
-    return ch.isSpace() || ch == u'.' || ch == u'/' || ch == u'-' || ch.category() == QChar::Punctuation_Dash;
+    // Invisible formatting characters (Unicode's Cf: zero-width space, direction marks, byte-order mark)
+    // come with pasted text and cannot be seen to be removed.
+    return QChar::isSpace(ch) || ch == U'.' || ch == U'/' || ch == U'-' ||
+           QChar::category(ch) == QChar::Punctuation_Dash || QChar::category(ch) == QChar::Other_Format;
 }
+
+bool isDecimalDigit(char32_t ch) { return QChar::isDigit(ch) && QChar::digitValue(ch) >= 0 && QChar::digitValue(ch) <= 9; }
 
 } // namespace
 
@@ -28,16 +35,19 @@ Reading read(QStringView typed)
 {
     Reading reading;
     QString digits;
-    for (const QChar ch : typed) {
+    bool refused = false;
+    // By code point, so a character outside the Basic Multilingual Plane is one character, not two halves.
+    for (const char32_t ch : typed.toUcs4()) {
         // Digits of other scripts count as the digits they are.
-        if (ch.isDigit() && ch.digitValue() >= 0 && ch.digitValue() <= 9) {
-            digits += QChar(u'0' + ch.digitValue());
-        } else if (!isSeparator(ch) && reading.badCharacter.isNull()) {
+        if (isDecimalDigit(ch)) {
+            digits += QChar(u'0' + QChar::digitValue(ch));
+        } else if (!isSeparator(ch) && !refused) {
+            refused = true;
             reading.badCharacter = ch;
         }
     }
     reading.digitCount = int(digits.size());
-    if (!reading.badCharacter.isNull())
+    if (refused)
         reading.status = Status::BadCharacter;
     else if (digits.isEmpty())
         reading.status = Status::Empty;
@@ -52,6 +62,17 @@ Reading read(QStringView typed)
         reading.code = format(reading.set, reading.place);
     }
     return reading;
+}
+
+QString characterName(char32_t ch)
+{
+    const QString codePoint = QStringLiteral("U+%1").arg(uint(ch), 4, 16, QLatin1Char('0')).toUpper();
+    if (ch > U' ' && ch < 0x7F)
+        return QCoreApplication::translate("card_code", "\u201c%1\u201d").arg(QChar(ch));
+    if (QChar::isPrint(ch) && !QChar::isSpace(ch))
+        return QCoreApplication::translate("card_code", "\u201c%1\u201d (%2)")
+            .arg(QString::fromUcs4(&ch, 1), codePoint);
+    return codePoint;
 }
 
 } // namespace card_code

@@ -6,8 +6,9 @@
 
 // A card code, "4821-0179": four digits naming the set the job drew, a dash, the card's place
 // in the set (000..999) and a Damm check digit over the seven digits before it. An even set
-// gives cards with a FREE centre, an odd set cards without. Only digits count: blanks and
-// dashes, dots or slashes anywhere are ignored when a code is read back.
+// gives cards with a FREE centre, an odd set cards without. Only digits count: blanks, dashes,
+// dots or slashes anywhere, and the invisible formatting characters a paste may carry (zero-width
+// space, direction marks, byte-order mark), are ignored when a code is read back.
 namespace card_code {
 
 constexpr int kSets = 10000;  // 0000..9999, half of them for each kind of card
@@ -35,10 +36,15 @@ struct Reading {
     int set = -1;       // when Valid
     int place = -1;     // when Valid
     int digitCount = 0; // digits typed, whatever the status
-    QChar badCharacter; // when BadCharacter: the first one
+    char32_t badCharacter = 0; // when BadCharacter: the first one, as a whole code point
 };
 
 // Reads what a person typed, forgiving blanks and separators but never a wrong check digit.
 Reading read(QStringView typed);
+
+// A refused character so the caller can see which it is: in quotes for printable ASCII; in quotes and
+// by its code point for other printable ones, whose glyph a font may lack ("U+1F600"); by its code
+// point alone for the rest.
+QString characterName(char32_t ch);
 
 } // namespace card_code

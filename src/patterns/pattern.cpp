@@ -1,5 +1,7 @@
 #include "patterns/pattern.h"
 
+#include <QCoreApplication>
+
 #include <stdexcept>
 
 namespace patterns {
@@ -77,9 +79,26 @@ Pattern Pattern::standard(PatternKind kind) { return Pattern(kind, waysOf(kind))
 
 Pattern Pattern::custom(CellMask cells)
 {
-    if ((cells & kAllCells) == 0 || (cells & ~kAllCells) != 0)
-        throw std::invalid_argument("a custom pattern needs cells of the card, at least one");
+    if ((cells & ~kAllCells) != 0 || !customRefusal(cells).isEmpty())
+        throw std::invalid_argument("a custom pattern needs cells of the card, at least one besides the centre");
     return Pattern(PatternKind::Custom, {cells});
+}
+
+QString customRefusal(CellMask cells)
+{
+    if ((cells & kAllCells) == 0)
+        return QCoreApplication::translate("patterns", "No cell is pressed: press the cells a card must cover.");
+    if ((cells & kAllCells) == kCentre)
+        return QCoreApplication::translate("patterns",
+                                           "The FREE centre alone is no pattern: every card with a FREE centre "
+                                           "has it before the first call. Press another cell as well.");
+    return {};
+}
+
+CellMask Pattern::example() const
+{
+    constexpr int kMiddleRow = 2;
+    return ways_.value(kind_ == PatternKind::AnyLine ? kMiddleRow : 0);
 }
 
 QString Pattern::name() const { return kind_ == PatternKind::Custom ? QStringLiteral("Custom") : menuText(kind_); }

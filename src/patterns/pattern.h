@@ -30,7 +30,7 @@ public:
     Pattern();
     // Every kind but Custom.
     static Pattern standard(PatternKind kind);
-    // The cells a caller chose; at least one.
+    // The cells a caller chose; only cells customRefusal() accepts.
     static Pattern custom(CellMask cells);
 
     PatternKind kind() const { return kind_; }
@@ -38,6 +38,8 @@ public:
     // columns B to O, then the diagonal from the top left, then the one from the bottom left;
     // Postage Stamp's corner blocks top left, top right, bottom left, bottom right.
     const QList<CellMask> &ways() const { return ways_; }
+    // The one way the room is shown: for Any Line the middle row, through the centre; else the first.
+    CellMask example() const;
     // As the audience display shows it: "Any Line", ..., "Custom".
     QString name() const;
 
@@ -52,5 +54,10 @@ private:
     PatternKind kind_;
     QList<CellMask> ways_;
 };
+
+// Why these cells cannot be a custom pattern, in the caller's words; empty when they can. A pattern must
+// need a number: with no cell, or only the FREE centre, every card with a FREE centre would be a
+// bingo before the first call.
+QString customRefusal(CellMask cells);
 
 } // namespace patterns

@@ -21,7 +21,7 @@ struct Verdict {
     // Not complete: the numbers the nearest way still needs, ascending, so B before I...
     QList<qint16> missing;
     // Complete: the index in the calls of the call that completed it; -1 when it was complete
-    // before any call (a FREE centre alone can be a whole custom pattern).
+    // before any call, which no pattern needing a number is.
     int completedAt = -1;
     // Complete, and not complete without the last call.
     bool byLastCall = false;

@@ -51,7 +51,7 @@ QLabel *makeTextLabel(QWidget *parent, const QString &text, const layout::Twips 
 
 } // namespace
 
-frmBingo::frmBingo() : clockRandom_(std::make_unique<ClockRandomSource>()), random_(clockRandom_.get())
+frmBingo::frmBingo(GameSession::Seams seams) : clockRandom_(std::make_unique<ClockRandomSource>()), random_(clockRandom_.get())
 {
     setObjectName(QStringLiteral("frmBingo"));
     setWindowTitle(QStringLiteral("Bingo Game"));
@@ -72,14 +72,16 @@ frmBingo::frmBingo() : clockRandom_(std::make_unique<ClockRandomSource>()), rand
     board_ = std::make_unique<BoardControls>(BoardControls::Controls{lblNumber_, ImageNumbersPicked_, lstOrderNumber_});
     cards_ = std::make_unique<CardSheet>(*board_, [this] { cmdClearBoard_->click(); });
     cards_->setRandomSource(random_);
-    game_ = new GameMenu(*this, *board_, [this] { cmdGenerateNumber_->click(); });
+    session_ = std::make_unique<GameSession>(*board_, [this] { cmdGenerateNumber_->click(); }, std::move(seams));
+    game_ = new GameMenu(*this, *session_);
 
     const QSize client = layout::toPixels(layout::kClientArea).size();
     resize(client.width(), client.height() + menuBar()->sizeHint().height());
     Form_Load();
 }
 
-frmBingo::~frmBingo() = default;
+// The menu's views follow the session: they go first.
+frmBingo::~frmBingo() { delete game_; }
 
 void frmBingo::buildButtons()
 {
@@ -204,7 +206,8 @@ void frmBingo::lblNumber_MouseDown(qint16 index) { calling::HandCall(*board_, in
 void frmBingo::cmdClearBoard_Click() { calling::ClearBoard(*board_); }
 void frmBingo::PrintCards()
 {
-    const GameMenu::PrintHold hold(*game_);
+    const GameSession::Holding hold(*session_, GameSession::Hold::Print);
+    session_->setFreeCentre(FreeSpace_ == 1);
     cards_->PrintCards(FreeSpace_);
 }
 void frmBingo::PickCardNumber() { cards_->PickCardNumber(); }
@@ -267,8 +270,10 @@ void frmBingo::mnuNoFreeSpace_Click()
 
 void frmBingo::mnuNumberedCards_Click()
 {
-    const GameMenu::PrintHold hold(*game_);
+    const GameSession::Holding hold(*session_, GameSession::Hold::Print);
     NumberedCardsDialog dialog(this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (dialog.exec() == QDialog::Accepted) {
+        session_->setFreeCentre(dialog.freeCentre());
         cards_->PrintNumberedCards(dialog.pages(), dialog.freeCentre());
+    }
 }

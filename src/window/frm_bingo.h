@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/game_session.h"
+
 #include <QMainWindow>
 
 #include <array>
@@ -22,7 +24,8 @@ class RandomSource;
 class frmBingo final : public QMainWindow {
     Q_OBJECT
 public:
-    frmBingo();
+    // The game's seams are the machine's own unless tests give fakes.
+    explicit frmBingo(GameSession::Seams seams = {});
     ~frmBingo() override;
 
     // Draws come from here; null puts the clock-seeded source back. Not owned.
@@ -47,6 +50,8 @@ public:
     QAction *mnuWithFreeSpace() const { return mnuWithFreeSpace_; }
     QAction *mnuNoFreeSpace() const { return mnuNoFreeSpace_; }
     QAction *mnuNumberedCards() const { return mnuNumberedCards_; }
+    // The game in progress, and the menu that shows and commands it.
+    GameSession &session() const { return *session_; }
     GameMenu &game() const { return *game_; }
 
     // 1: printed cards get the FREE centre.
@@ -99,5 +104,6 @@ private:
     RandomSource *random_ = nullptr;
     std::unique_ptr<BoardControls> board_;
     std::unique_ptr<CardSheet> cards_;
+    std::unique_ptr<GameSession> session_;
     GameMenu *game_ = nullptr;
 };

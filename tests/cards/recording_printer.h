@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cards/print_run.h"
 #include "cards/printer.h"
 
 #include <QList>
@@ -72,3 +73,9 @@ private:
 
     std::shared_ptr<PrintRecord> record_;
 };
+
+// Makes printers that record into `record`.
+inline print_run::PrinterFactory recordingPrinters(const std::shared_ptr<PrintRecord> &record)
+{
+    return [record] { return std::make_unique<RecordingPrinter>(record); };
+}

@@ -44,10 +44,15 @@ def keep_grab(snapshot, name):
 
 
 class BingoWindow:
-    def __init__(self, x, program, timeout=20.0):
+    def __init__(self, x, program, timeout=20.0, managed=False):
+        """managed: under a window manager, which puts the window in a frame of its own."""
         self.x = x
         self.program = program
-        self.window = x.wait_for_window(TITLE, program=program, timeout=timeout)
+        self.managed = managed
+        if managed:
+            self.window = x.wait_for_client(program, timeout=timeout)
+        else:
+            self.window = x.wait_for_window(TITLE, program=program, timeout=timeout)
         geometry = x.geometry(self.window)
         if geometry.width != CLIENT_WIDTH:
             raise AssertionError(f"the main window is {geometry}, not {CLIENT_WIDTH} px wide")
@@ -119,7 +124,10 @@ class BingoWindow:
         before typing: keys pressed earlier reach a window Qt does not count as active, and its shortcuts
         stay silent."""
         self.click(*BLANK)
-        if not self.x.wait_for_focus(self.window):
+        if self.managed:
+            if poll(self.x.focus, lambda f: f == self.window.id) != self.window.id:
+                raise AssertionError("the main window never took the keyboard after a click on it")
+        elif not self.x.wait_for_focus(self.window):
             raise AssertionError("the main window never took the keyboard after a click on it")
 
     def open_game_menu(self, exclude=()):

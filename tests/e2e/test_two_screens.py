@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """The audience display of the real bingo-caller in real X servers: F11 or the "Game" menu opens it full
 screen on the second of two monitors; it shows the last call large enough to read (by OCR) and keeps up
-with a whole game; the main window keeps the keyboard; Esc and the main window's closing close it. On one
-screen it opens as an ordinary window.
+with a whole game; the main window keeps the keyboard; Esc and the main window's closing close it; "Audience
+Screen" moves it, with the window state of opening it there, with no window manager and under openbox. On one
+screen it opens as an ordinary window, beside the main window where there is room, and where the caller last
+had it.
 
 Usage: test_two_screens.py PATH-TO-bingo-caller [unittest options]
 
@@ -11,6 +13,7 @@ With BINGO_E2E_GRABS naming a folder, the grabs judged here are kept there as PN
 
 import math
 import os
+import subprocess
 import sys
 import unittest
 
@@ -100,6 +103,26 @@ def glyph_rows(snapshot, area):
     return rows[-1] - rows[0] + 1 if rows else 0
 
 
+OPENBOX = ["openbox", "--sm-disable"]
+
+
+def frame_extents(x, window):
+    """Left, right, top, bottom of the frame a window manager puts round the window (0s with none)."""
+    values = x.property_values(window, "_NET_FRAME_EXTENTS")
+    return tuple(values) if len(values) == 4 else (0, 0, 0, 0)
+
+
+def framed(x, window):
+    """The window's area with its frame, in root coordinates."""
+    g = x.geometry(window)
+    left, right, top, bottom = frame_extents(x, window)
+    return Rect(g.x - left, g.y - top, g.width + left + right, g.height + top + bottom)
+
+
+def overlaps(a, b):
+    return a.x < b.x + b.width and b.x < a.x + a.width and a.y < b.y + b.height and b.y < a.y + a.height
+
+
 def states(x, window):
     prop = window.get_full_property(x.atom("_NET_WM_STATE"), X.AnyPropertyType)
     return list(prop.value) if prop else []
@@ -110,8 +133,34 @@ def frameless(x, window):
     return bool(motif and motif.value[0] & 2 and motif.value[2] == 0)
 
 
+def choose_screen(test, item, display=None):
+    """Game, Audience Screen, then the item, in test's main window; the display's window once mapped. Checks that
+    the list names the main window's screen."""
+    test.main.activate()
+    shown = [display] if display else []
+    # Whatever is mapped already, a window manager's frames too, is not the menu looked for.
+    game = test.main.open_game_menu(exclude=shown + test.x.mapped_toplevels())
+    open_before = test.x.mapped_toplevels()
+    test.x.key("n")
+    screens = test.x.wait_for_window(None, exclude=open_before, program=test.main.program)
+    listed = [w.text for w in test.main.menu_words(screens, lambda found: "window" in [w.text for w in found])]
+    # "Screen 1: <name> (1600x1080) - main window" and "Screen 2: <name> (1600x1080)".
+    test.assertEqual([w for w in listed if w.startswith("Screen")], ["Screen", "Screen"], listed)
+    test.assertEqual([w for w in listed if w in ("main", "window")], ["main", "window"], listed)
+    test.main.choose(screens, item)
+    return test.wait_for_display(shown)
+
+
 class DisplayChecks:
     """What a test sees of the display."""
+
+    def wait_for_display(self, exclude=()):
+        """The display's window once mapped; under a window manager (self.main.managed), once it manages it."""
+        if self.main.managed:
+            window = self.x.wait_for_client(self.main.program, exclude=[self.main.window, *exclude])
+            poll(lambda: self.x.title(window), lambda t: t == TITLE)
+            return window
+        return self.x.wait_for_window(TITLE, program=self.main.program)
 
     def assert_full_screen_on(self, display, monitor):
         self.assertEqual(poll(lambda: self.x.geometry(display), lambda g: g == monitor), monitor)
@@ -177,25 +226,14 @@ class TwoScreensTest(DisplayChecks, unittest.TestCase):
         self.assertTrue(self.main.program.running())
 
     def test_audience_screen_moves_it(self):
-        self.main.activate()
-        game = self.main.open_game_menu()
-        self.x.key("n")
-        screens = self.x.wait_for_window(None, exclude=[self.main.window, game], program=self.main.program)
-        listed = [w.text for w in self.main.menu_words(screens, lambda found: "Screen" in [w.text for w in found])]
-        # "Screen 1: <name> (1600×1080)", one a monitor.
-        self.assertEqual([w for w in listed if w.startswith("Screen")], ["Screen", "Screen"], listed)
-        # On the main window's own screen it is a window, centred, so as not to cover the caller's controls.
-        self.main.choose(screens, "Screen 1:")
-        display = self.x.wait_for_window(TITLE, program=self.main.program)
+        # On the main window's own screen it is a window, centred, as there is no room beside the main window.
+        display = choose_screen(self, "Screen 1:")
         self.assert_a_window(display, Rect(160, 180, 1280, 720))
-        # And back to full screen on the other monitor.
-        self.main.activate()
-        game = self.main.open_game_menu(exclude=[display])
-        self.x.key("n")
-        screens = self.x.wait_for_window(None, exclude=[self.main.window, display, game], program=self.main.program)
-        self.main.choose(screens, "Screen 2:")
-        display = self.x.wait_for_window(TITLE, program=self.main.program)
+        # And back to full screen on the other monitor, as F11 opens it there; and back again.
+        display = choose_screen(self, "Screen 2:", display)
         self.assert_full_screen_on(display, TWO_MONITORS[1])
+        display = choose_screen(self, "Screen 1:", display)
+        self.assert_a_window(display, Rect(160, 180, 1280, 720))
 
     def test_last_call_is_large_and_matches_the_log(self):
         display = self.open_with_f11()
@@ -266,6 +304,36 @@ class TwoScreensTest(DisplayChecks, unittest.TestCase):
         self.assertEqual([self.x.title(w) for w in self.x.mapped_toplevels()], [])
 
 
+class TwoScreensOpenboxTest(DisplayChecks, unittest.TestCase):
+    """"Audience Screen" under a window manager: each move gives the state that opening it there gives."""
+
+    def test_audience_screen_moves_it_under_openbox(self):
+        self.x = self.enterContext(TwoScreenXServer())
+        self.x.start_window_manager(OPENBOX)
+        program = self.x.start_program([PROGRAM])
+        self.addCleanup(program.stop)
+        self.main = BingoWindow(self.x, program, managed=True)
+        self.main.wait_for_fresh_board()
+        self.main.activate()
+        self.x.key("F11")
+        display = self.wait_for_display()
+        self.assert_full_screen_on(display, TWO_MONITORS[1])
+        opened = sorted(self.x.net_wm_state(display))
+        for item in ("Screen 1:", "Screen 2:", "Screen 1:", "Screen 2:"):
+            display = choose_screen(self, item, display)
+            if item == "Screen 2:":
+                self.assert_full_screen_on(display, TWO_MONITORS[1])
+                self.assertEqual(poll(lambda: sorted(self.x.net_wm_state(display)), lambda s: s == opened), opened)
+                self.assertFalse(any(frame_extents(self.x, display)), "no frame round it")
+            else:
+                poll(lambda: frame_extents(self.x, display), any)
+                self.assertNotIn("_NET_WM_STATE_FULLSCREEN", self.x.net_wm_state(display))
+                self.assertFalse(frameless(self.x, display), "a framed window")
+                self.assertTrue(any(frame_extents(self.x, display)), "openbox frames it")
+        keep_grab(self.x.snapshot(self.x.root), "two-monitors-openbox-moved-back.png")
+        self.assertEqual(self.main.close(), 0, program.output())
+
+
 class OneScreenTest(DisplayChecks, unittest.TestCase):
     def test_a_window_on_one_screen(self):
         self.x = self.enterContext(XServer("1280x1024x24"))
@@ -277,6 +345,50 @@ class OneScreenTest(DisplayChecks, unittest.TestCase):
         display = self.x.wait_for_window(TITLE, program=program)
         # 1280x720 does not fit in nine tenths of 1280x1024: 1152x648, centred.
         self.assert_a_window(display, Rect(64, 188, 1152, 648))
+        self.assertEqual(main.close(), 0, program.output())
+
+    def test_beside_the_main_window_and_back_where_it_was_under_openbox(self):
+        """One 1920x1080 screen under openbox: F11 opens it where the main window stays in view; moved and
+        resized, closed and opened again, it comes back where it was, as large as it was."""
+        self.x = self.enterContext(XServer("1920x1080x24"))
+        self.x.start_window_manager(OPENBOX)
+        program = self.x.start_program([PROGRAM])
+        self.addCleanup(program.stop)
+        self.main = main = BingoWindow(self.x, program, managed=True)
+        main.wait_for_fresh_board()
+        main.activate()
+        self.x.key("F11")
+        display = self.wait_for_display()
+        poll(lambda: frame_extents(self.x, display), any)
+        # Frames and all, the two windows do not meet, and the display is a framed window, not full screen.
+        self.assertFalse(overlaps(framed(self.x, display), framed(self.x, main.window)),
+                         f"display {framed(self.x, display)} over the main window {framed(self.x, main.window)}")
+        self.assertNotIn("_NET_WM_STATE_FULLSCREEN", self.x.net_wm_state(display))
+        self.assertFalse(frameless(self.x, display), "a framed window")
+        self.assertGreaterEqual(self.x.geometry(display).width, 480)
+        # What the caller sees: the whole board and its legend, with the display beside them.
+        main.wait_for_fresh_board()
+        self.assertEqual(self.x.focus(), main.window.id, "the main window keeps the keyboard")
+        keep_grab(self.x.snapshot(self.x.root), "one-screen-beside.png")
+
+        # The caller moves it to the top left, clear of the main window, and makes it taller, as a drag of its
+        # frame does.
+        wanted = Rect(30, 60, 480, 360)
+        subprocess.run(["xdotool", "windowsize", str(display.id), str(wanted.width), str(wanted.height),
+                        "windowmove", str(display.id), str(wanted.x), str(wanted.y)],
+                       env=self.x.environment(), check=True, capture_output=True, timeout=10)
+        moved = poll(lambda: self.x.geometry(display),
+                     lambda g: (g.width, g.height) == (wanted.width, wanted.height) and g.x < 200 and g.y < 200)
+        self.assertEqual((moved.width, moved.height), (wanted.width, wanted.height), moved)
+        main.activate()
+        self.x.key("F11")
+        self.assertFalse(poll(lambda: self.x.viewable(display), lambda v: not v), "F11 left the display open")
+        main.activate()
+        self.x.key("F11")
+        display = self.wait_for_display()
+        again = poll(lambda: self.x.geometry(display), lambda g: g == moved)
+        self.assertEqual(again, moved, "opened again elsewhere")
+        keep_grab(self.x.snapshot(self.x.root), "one-screen-back-where-it-was.png")
         self.assertEqual(main.close(), 0, program.output())
 
 

@@ -19,6 +19,7 @@
 #include "game/pattern_choice.h"
 #include "game/speech_control.h"
 #include "numbered/card_code.h"
+#include "patterns/verdict.h"
 #include "pictures/picture_store.h"
 #include "popup/splash_message.h"
 #include "speech/phrases.h"
@@ -26,6 +27,7 @@
 #include "support/audience_checks.h"
 #include "support/board_checks.h"
 #include "support/game_driver.h"
+#include "support/game_fakes.h"
 #include "support/modal_answer.h"
 #include "window/frm_bingo.h"
 
@@ -55,17 +57,10 @@ constexpr qint64 kLongestTick = 20000; // ms
 
 } // namespace
 
-EventMix::EventMix(frmBingo &window, std::uint32_t seed, const Weights &weights)
-    : window_(window), draws_(seed), mix_(seed ^ 0x9e3779b9u), pick_(weights.begin(), weights.end()),
-      clock_(new FakeClock(&window))
+EventMix::EventMix(frmBingo &window, GameFakes &fakes, std::uint32_t seed, const Weights &weights)
+    : window_(window), draws_(seed), mix_(seed ^ 0x9e3779b9u), pick_(weights.begin(), weights.end()), fakes_(fakes)
 {
     window_.setRandomSource(&draws_);
-    window_.game().autoCalling().setClock(clock_);
-    window_.game().speech().setSpeakerFactory([this] {
-        auto speaker = std::make_unique<RecordingSpeaker>();
-        speaker_ = speaker.get();
-        return speaker;
-    });
     const SpeechControl &speech = window_.game().speech();
     const auto countPress = [this] { ++presses_; };
     const auto sayCall = [this, &speech](qint16 n) {
@@ -86,13 +81,12 @@ EventMix::~EventMix()
     for (const QMetaObject::Connection &connection : connections_)
         QObject::disconnect(connection);
     // The window outlives the mix: nothing of the mix's may be called on after it is gone.
-    window_.game().speech().setSpeakerFactory(nullptr);
     if (window_.game().autoCalling().callItem()->isChecked())
         window_.game().autoCalling().callItem()->trigger();
     window_.setRandomSource(nullptr);
 }
 
-int EventMix::phrasesSaid() const { return speaker_ ? static_cast<int>(speaker_->said.size()) : 0; }
+int EventMix::phrasesSaid() const { return fakes_.speaker ? static_cast<int>(fakes_.speaker->said.size()) : 0; }
 
 QString EventMix::step()
 {
@@ -287,7 +281,7 @@ QString EventMix::print(Kind kind)
     if (kind == PrintToNone)
         window_.cards().setPrinterFactory([] { return std::unique_ptr<Printer>(); });
     else
-        window_.cards().setPrinterFactory([record] { return std::make_unique<RecordingPrinter>(record); });
+        window_.cards().setPrinterFactory(recordingPrinters(record));
     const QString printer = kind == PrintToRecorder ? QStringLiteral("a recording printer")
                             : kind == PrintToFailing
                                 ? QStringLiteral("a printer failing at operation %1").arg(record->failAt)
@@ -420,7 +414,7 @@ QString EventMix::tick()
     const qint64 ms = static_cast<qint64>(mix_() % (kLongestTick + 1));
     const AutoCallControl &control = window_.game().autoCalling();
     const bool counting = control.isRunning() && !control.standsStill();
-    const bool speaking = window_.game().speech().activeSpeaker() && speaker_->isSpeaking();
+    const bool speaking = window_.game().speech().activeSpeaker() && fakes_.speaker->isSpeaking();
     const int secondsLeft = control.secondsLeft();
     const qint64 interval = control.caller() ? control.caller()->interval() * 1000 : 0;
     lastEvent_ = QStringLiteral("%1 ms on the clock, calling %2, %3 s left%4")
@@ -431,7 +425,7 @@ QString EventMix::tick()
                      .arg(secondsLeft)
                      .arg(speaking ? QStringLiteral(", a phrase being said") : QString());
     const int before = presses_;
-    clock_->advance(ms);
+    fakes_.clock->advance(ms);
     const int made = presses_ - before;
     automaticCalls_ += made;
     // The call due within the seconds shown, then one an interval; with speech on, the first
@@ -493,24 +487,24 @@ QString EventMix::speech()
 {
     SpeechControl &speech = window_.game().speech();
     const bool on = !speech.speakItem()->isChecked();
-    const int stops = speaker_ ? speaker_->stops : 0;
+    const int stops = fakes_.speaker ? fakes_.speaker->stops : 0;
     lastEvent_ = on ? QStringLiteral("Speak Calls on") : QStringLiteral("Speak Calls off");
     speech.speakItem()->trigger();
-    if ((speech.activeSpeaker() != nullptr) != on || (on && speech.activeSpeaker() != speaker_))
+    if ((speech.activeSpeaker() != nullptr) != on || (on && speech.activeSpeaker() != fakes_.speaker))
         return QStringLiteral("speech did not follow its item");
-    if (!on && speaker_->stops != stops + 1)
+    if (!on && fakes_.speaker->stops != stops + 1)
         return QStringLiteral("speech went off without cutting the phrase off");
     return {};
 }
 
 QString EventMix::finishSpeaking()
 {
-    if (!speaker_ || !speaker_->isSpeaking()) {
+    if (!fakes_.speaker || !fakes_.speaker->isSpeaking()) {
         lastEvent_ = QStringLiteral("silence (nothing being said)");
         return {};
     }
-    lastEvent_ = QStringLiteral("the phrase '%1' said to its end").arg(speaker_->said.last());
-    speaker_->finishSpeaking();
+    lastEvent_ = QStringLiteral("the phrase '%1' said to its end").arg(fakes_.speaker->said.last());
+    fakes_.speaker->finishSpeaking();
     return {};
 }
 
@@ -542,7 +536,7 @@ QString EventMix::autoCallBroken() const
 
 QString EventMix::speechBroken() const
 {
-    const QStringList said = speaker_ ? speaker_->said : QStringList();
+    const QStringList said = fakes_.speaker ? fakes_.speaker->said : QStringList();
     if (said.size() != toSay_.size())
         return QStringLiteral("%1 phrases said for %2 calls and withdrawals made while speech was on")
             .arg(said.size())
@@ -563,14 +557,25 @@ QString EventMix::pattern()
     QAction *item = choice.item(kind);
     lastEvent_ = QStringLiteral("Pattern %1").arg(item->text());
     bool accepted = true;
+    patterns::CellMask edited = 0;
     if (kind == patterns::PatternKind::Custom) {
         accepted = mix_() % 2 == 0;
-        const int column = static_cast<int>(mix_() % patterns::kSide);
-        const int row = static_cast<int>(mix_() % patterns::kSide);
-        lastEvent_ += QStringLiteral(", the cell at column %1 row %2 pressed, then %3")
-                          .arg(column)
-                          .arg(row)
-                          .arg(accepted ? QStringLiteral("OK") : QStringLiteral("Cancel"));
+        // One to four cells pressed, the FREE centre among them half the time: an edit may leave no cell,
+        // the centre alone, or a pattern.
+        const int pressed = 1 + static_cast<int>(mix_() % 4);
+        QList<std::pair<int, int>> cells;
+        for (int i = 0; i < pressed; ++i) {
+            if (mix_() % 2 == 0)
+                cells.append({patterns::kSide / 2, patterns::kSide / 2});
+            else
+                cells.append({static_cast<int>(mix_() % patterns::kSide), static_cast<int>(mix_() % patterns::kSide)});
+        }
+        QStringList named;
+        for (const auto &[column, row] : cells)
+            named << QStringLiteral("%1,%2").arg(column).arg(row);
+        lastEvent_ += QStringLiteral(", the cells at column,row %1 pressed, then %2")
+                          .arg(named.join(QLatin1Char(' ')), accepted ? QStringLiteral("OK") : QStringLiteral("Cancel"));
+        QString problem;
         const bool asked = answerModal(
             [item] { item->trigger(); },
             [&](QWidget *modal) {
@@ -578,13 +583,23 @@ QString EventMix::pattern()
                 auto *buttons = modal->findChild<QDialogButtonBox *>();
                 if (!dialog || !buttons)
                     return;
-                ModalAnswer::click(dialog->toggle(column, row));
-                // Pressed off again, no cell is left and OK cannot be pressed.
+                for (const auto &[column, row] : cells)
+                    ModalAnswer::click(dialog->toggle(column, row));
+                edited = dialog->cells();
+                // OK only for cells that need a number; otherwise the reason, and no OK.
+                const QString refusal = patterns::customRefusal(edited);
+                if (dialog->okButton()->isEnabled() != refusal.isEmpty() || dialog->refusalLabel()->text() != refusal)
+                    problem = QStringLiteral("the editor, with cells %1, has OK %2 and says '%3'")
+                                  .arg(edited)
+                                  .arg(dialog->okButton()->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"),
+                                       dialog->refusalLabel()->text());
                 accepted = accepted && dialog->okButton()->isEnabled();
                 ModalAnswer::click(buttons->button(accepted ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel));
             });
         if (!asked)
             return QStringLiteral("Custom… asked nothing");
+        if (!problem.isEmpty())
+            return problem;
     } else {
         item->trigger();
     }
@@ -593,6 +608,8 @@ QString EventMix::pattern()
     const patterns::PatternKind now = choice.pattern().kind();
     if (accepted ? now != kind : !(choice.pattern() == before))
         return QStringLiteral("the pattern in play is %1").arg(choice.pattern().name());
+    if (accepted && kind == patterns::PatternKind::Custom && choice.pattern().ways() != QList<patterns::CellMask>{edited})
+        return QStringLiteral("the custom pattern in play is not the cells pressed");
     return {};
 }
 
@@ -648,7 +665,7 @@ QString EventMix::printNumbered()
     if (to == None)
         window_.cards().setPrinterFactory([] { return std::unique_ptr<Printer>(); });
     else
-        window_.cards().setPrinterFactory([record] { return std::make_unique<RecordingPrinter>(record); });
+        window_.cards().setPrinterFactory(recordingPrinters(record));
     static const char *const kTo[] = {"a recording printer", "a failing printer", "no printer"};
     lastEvent_ =
         QStringLiteral("Numbered Cards, %1 pages, %2, to %3")
@@ -692,6 +709,16 @@ QString EventMix::patternBroken() const
     QAction *ticked = choice.item(choice.pattern().kind());
     if (!ticked || !ticked->isChecked())
         return QStringLiteral("%1 is in play but not ticked").arg(choice.pattern().name());
+    // No pattern in play is a bingo on a card before the first call, a FREE centre or not.
+    patterns::Grid card{};
+    for (int column = 0; column < patterns::kSide; ++column)
+        for (int row = 0; row < patterns::kSide; ++row)
+            card[column][row] = static_cast<qint16>(board::kColumns[column].low + row);
+    for (const qint16 centre : {qint16{0}, card[2][2]}) {
+        card[2][2] = centre;
+        if (patterns::judge(card, choice.pattern(), {}).complete)
+            return QStringLiteral("%1 is complete before the first call").arg(choice.pattern().name());
+    }
     if (audience_checks::isOpen(window_)
         && audience_checks::display(window_)->state().patternName != choice.pattern().name())
         return QStringLiteral("the display shows the pattern '%1', %2 is in play")

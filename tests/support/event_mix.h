@@ -11,15 +11,14 @@
 #include <cstdint>
 #include <random>
 
-class FakeClock;
 class QWidget;
-class RecordingSpeaker;
 class frmBingo;
+struct GameFakes;
 
 // Random events on the caller's window, drawn from a seed so that a failure replays, and the
 // checks that must hold after every one of them. Draws of Get Number come from the same seed.
-// The window's automatic calling runs on a fake clock of the mix's, which only ticks move, and
-// its speech goes to a recording speaker, which finishes a phrase only when told to.
+// The window is made on `fakes`: its automatic calling runs on their clock, which only ticks move,
+// and its speech goes to their recording speaker, which finishes a phrase only when told to.
 class EventMix {
 public:
     enum Kind {
@@ -46,7 +45,7 @@ public:
     // How often each kind of event comes up, relative to the others.
     using Weights = std::array<unsigned, kKinds>;
 
-    EventMix(frmBingo &window, std::uint32_t seed, const Weights &weights);
+    EventMix(frmBingo &window, GameFakes &fakes, std::uint32_t seed, const Weights &weights);
     ~EventMix();
     EventMix(const EventMix &) = delete;
     EventMix &operator=(const EventMix &) = delete;
@@ -109,8 +108,7 @@ private:
     int withdrawals_ = 0;
     int automaticCalls_ = 0;
     int presses_ = 0;  // of Get Number, however made
-    FakeClock *clock_; // owned by the window, which keeps using it
-    RecordingSpeaker *speaker_ = nullptr;
+    GameFakes &fakes_;
     // What must have been said: every call and withdrawal while speech was on.
     QStringList toSay_;
     mutable qsizetype saidChecked_ = 0;

@@ -42,6 +42,15 @@ bool showActive(frmBingo &window)
     return QTest::qWaitForWindowActive(&window);
 }
 
+std::unique_ptr<frmBingo> freshWindow(RandomSource &random, GameSession::Seams seams)
+{
+    auto window = std::make_unique<frmBingo>(std::move(seams));
+    window->setRandomSource(&random);
+    if (!showActive(*window))
+        qFatal("the window never became active");
+    return window;
+}
+
 void activate(frmBingo &window)
 {
     if (QApplication::activeWindow() != &window) {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "game/game_session.h"
+
 #include <QMessageBox>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
+class RandomSource;
 class ScriptedRandom;
 class frmBingo;
 
@@ -14,6 +18,9 @@ namespace game_driver {
 
 // Shows the window and gives it the keyboard; false when it never became active.
 bool showActive(frmBingo &window);
+// A new window on the seams given (the machine's own by default), drawing from `random`, shown
+// with the keyboard; the run stops when it never becomes active.
+std::unique_ptr<frmBingo> freshWindow(RandomSource &random, GameSession::Seams seams = {});
 // Gives the keyboard back to the main window: the offscreen platform activates every window it
 // shows, where on a desktop the audience display never takes it.
 void activate(frmBingo &window);

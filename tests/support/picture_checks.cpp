@@ -1,4 +1,6 @@
 #include "support/picture_checks.h"
+#include <algorithm>
+#include <cstdlib>
 
 namespace picture_checks {
 
@@ -21,3 +23,19 @@ QRect contentBox(const QImage &image)
 }
 
 } // namespace picture_checks
+
+int picture_checks::largestChannelDifference(const QImage &a, const QImage &b)
+{
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+    int worst = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        for (int x = 0; x < left.width(); ++x) {
+            const QRgb p = left.pixel(x, y);
+            const QRgb q = right.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return worst;
+}

@@ -16,5 +16,7 @@ int grey(const QImage &image, int x, int y);
 bool inCorner(int size, int x, int y);
 // The bounding box of the dark content, the outline left out; empty when there is none.
 QRect contentBox(const QImage &image);
+// The largest difference of any channel (alpha included) between two images of one size.
+int largestChannelDifference(const QImage &a, const QImage &b);
 
 } // namespace picture_checks
