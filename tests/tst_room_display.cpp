@@ -111,13 +111,13 @@ private slots:
 
     void theDialogSaysWhenItsPortIsTaken()
     {
+        // The first free port from 8075 on is taken here (8075 itself may be held by a test running beside).
         room::RoomServer squatter(RoomDisplay::pageAssets());
-        const quint16 taken = squatter.start(std::string(), RoomDisplay::kPort, 1);
-        if (taken == 0)
-            QFAIL("port 8075 is taken by another program on this machine; the test needs it free");
+        const quint16 taken = squatter.start(std::string(), RoomDisplay::kPort, RoomDisplay::kPortsTried);
+        QVERIFY(taken != 0);
         frmBingo &w = fresh();
         RoomDisplay &room = switchOn(w);
-        QVERIFY(room.port() > RoomDisplay::kPort);
+        QVERIFY(room.port() > taken);
         const auto *note = room.dialog()->findChild<QLabel *>(QStringLiteral("roomPortNote"));
         const auto *address = room.dialog()->findChild<QLabel *>(QStringLiteral("roomAddress"));
         QVERIFY(address->text().endsWith(QStringLiteral(":%1/").arg(room.port())));
