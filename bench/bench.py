@@ -76,11 +76,35 @@ def print_table(rows, runs):
     print()
 
 
+def numbered_pdf_rows(x, driver, runs):
+    """250 pages of numbered cards saved as PDF, each job from a fresh program."""
+    pages = 250
+    jobs = [drive(x, driver, "numbered_pdf", str(pages)) for _ in range(runs)]
+
+    def figure(name):
+        return statistics.median(values(lines, name)[0] for lines in jobs)
+
+    wall, cpu = figure("pdf_wall_ms"), figure("pdf_cpu_ms")
+    size = figure("pdf_bytes")
+    # The cells are type: the file holds no picture, so its allowance is the pages' alone.
+    allowed = 3 * 1024 * pages
+    peak, before = figure("pdf_peak_kib"), figure("pdf_start_peak_kib")
+    return [
+        (f"Order to confirmation, {pages} pages saved as PDF", f"{wall:.0f} ms ({cpu:.0f} ms CPU)", "3000 ms",
+         wall / 3000, "< 1x"),
+        (f"PDF file of {pages} pages of numbered cards", f"{size / 1024:.0f} KiB",
+         f"{allowed / 1024:.0f} KiB: 1.5x its 0 distinct pictures + 3 KiB a page", size / allowed, "<= 1x"),
+        (f"Peak resident memory saving {pages} pages as PDF", f"{peak / 1024:.1f} MiB",
+         f"{before / 1024:.1f} MiB, before the job", peak / before, "reported"),
+    ]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--build", required=True, help="the Release build folder")
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--games", type=int, default=100)
+    parser.add_argument("--only", choices=["numbered-pdf"], help="measure this figure alone, once")
     args = parser.parse_args()
 
     program = os.path.join(args.build, "src", "bingo-caller")
@@ -88,6 +112,11 @@ def main():
     driver = os.path.join(args.build, "bench", "bench_driver")
     speech = os.path.join(args.build, "bench", "bench_speech_latency")
     rows = []
+    if args.only == "numbered-pdf":
+        with xharness.XServer() as x:
+            rows += numbered_pdf_rows(x, driver, 1)
+        print_table(rows, 1)
+        return
     with xharness.XServer() as x:
         real, reference = alternate(args.runs, x, [program], [bare])
         start_real = statistics.median(t for t, _ in real)
@@ -156,6 +185,8 @@ def main():
                 peak, before = figure("numbered_peak_kib"), figure("numbered_start_peak_kib")
                 rows.append(("Peak resident memory composing 250 pages", f"{peak / 1024:.1f} MiB",
                              f"{before / 1024:.1f} MiB, before the job", peak / before, "reported"))
+
+        rows += numbered_pdf_rows(x, driver, max(1, args.runs // 2))
 
         lines = drive(x, driver, "soak", str(args.games))
         first, last = values(lines, "rss_first_kib")[0], values(lines, "rss_last_kib")[0]

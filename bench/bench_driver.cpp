@@ -14,6 +14,7 @@
 #include "caller/board_controls.h"
 #include "cards/card_sheet.h"
 #include "cards/cups_printer.h"
+#include "cards/numbered_print/numbered_print.h"
 #include "cards/printer.h"
 #include "cups/private_cups.h"
 #include "design/application.h"
@@ -29,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <cstdio>
@@ -93,6 +95,15 @@ public:
         figures_.pictures.insert(index);
         return pass(real_->drawPicture(index, picture, x, y, width, height));
     }
+    bool drawSharpPicture(qint16 index, float x, float y, float side) override
+    {
+        return pass(real_->drawSharpPicture(index, x, y, side));
+    }
+    bool drawGrid(float x, float y, float side, int columns, int rows) override
+    {
+        return pass(real_->drawGrid(x, y, side, columns, rows));
+    }
+    bool setLandscape() override { return pass(real_->setLandscape()); }
     bool setCurrentX(float x) override { return pass(real_->setCurrentX(x)); }
     bool setCurrentY(float y) override { return pass(real_->setCurrentY(y)); }
     bool setFontSize(float points) override { return pass(real_->setFontSize(points)); }
@@ -236,6 +247,32 @@ void printNumbered(frmBingo &window, PrivateCups &cups, int pages)
     std::printf("numbered_peak_kib %ld\n", peakKiB());
 }
 
+// One job of numbered cards saved as a PDF file through the dialog's path: wall and CPU time from
+// the order to the confirmation, the file's size, and the peak memory with it composed.
+void saveNumbered(frmBingo &window, int pages)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        fatal(QStringLiteral("no temporary folder"));
+    numbered_print::Order order;
+    order.pages = pages;
+    order.pdfFile = dir.filePath(QStringLiteral("cards.pdf"));
+    std::printf("pdf_start_peak_kib %ld\n", peakKiB());
+    QElapsedTimer clock;
+    const double cpuStart = cpuMilliseconds();
+    clock.start();
+    window.cards().PrintNumberedCards(order);
+    const double wallMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    const double cpuMs = cpuMilliseconds() - cpuStart;
+    frmSpashSetToPrinter *popup = modSplashMessage::Popup();
+    if (!popup || popup->Label1()->text() != QLatin1String("Bingo Cards Saved as PDF"))
+        fatal(QStringLiteral("the file was not confirmed: ") + (popup ? popup->Label1()->text() : QString()));
+    std::printf("pdf_wall_ms %.3f\n", wallMs);
+    std::printf("pdf_cpu_ms %.3f\n", cpuMs);
+    std::printf("pdf_bytes %lld\n", static_cast<long long>(QFileInfo(order.pdfFile).size()));
+    std::printf("pdf_peak_kib %ld\n", peakKiB());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -275,8 +312,11 @@ int main(int argc, char *argv[])
         const std::unique_ptr<PrivateCups> cups = startCups();
         std::printf("numbered_start_peak_kib %ld\n", peakKiB());
         printNumbered(window, *cups, args.value(2).toInt());
+    } else if (mode == QLatin1String("numbered_pdf")) {
+        saveNumbered(window, args.value(2).toInt());
     } else {
-        std::fprintf(stderr, "usage: bench_driver game | print | soak GAMES | audience W H | numbered PAGES\n");
+        std::fprintf(stderr,
+                     "usage: bench_driver game | print | soak GAMES | audience W H | numbered PAGES | numbered_pdf PAGES\n");
         return 2;
     }
     std::fflush(stdout);

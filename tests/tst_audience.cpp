@@ -584,7 +584,7 @@ void TestAudience::placementPolicy_data()
 {
     QTest::addColumn<QList<QRect>>("screens");
     QTest::addColumn<int>("mainScreen");
-    QTest::addColumn<int>("chosen"); // -2: the policy chooses
+    QTest::addColumn<int>("chosen");       // -2: the policy chooses
     QTest::addColumn<QRect>("mainWindow"); // with its frame; null: not known
     QTest::addColumn<QRect>("remembered"); // null: none
     QTest::addColumn<audience::Placement>("expected");
@@ -596,12 +596,11 @@ void TestAudience::placementPolicy_data()
     const QRect none;
     QTest::newRow("one screen: a window")
         << QList<QRect>{hd} << 0 << -2 << none << none << audience::Placement{0, false, QRect(320, 160, 1280, 720)};
-    QTest::newRow("one small screen: a smaller window") << QList<QRect>{QRect(0, 0, 1024, 768)} << 0 << -2 << none
-                                                        << none
-                                                        << audience::Placement{0, false, QRect(51, 105, 921, 518)};
+    QTest::newRow("one small screen: a smaller window")
+        << QList<QRect>{QRect(0, 0, 1024, 768)} << 0 << -2 << none << none
+        << audience::Placement{0, false, QRect(51, 105, 921, 518)};
     QTest::newRow("one screen, main window centred: beside it, to the right")
-        << QList<QRect>{hd} << 0 << -2 << centred << none
-        << audience::Placement{0, false, QRect(1423, 380, 497, 279)};
+        << QList<QRect>{hd} << 0 << -2 << centred << none << audience::Placement{0, false, QRect(1423, 380, 497, 279)};
     QTest::newRow("one screen, main window at the top left: at full size to its right")
         << QList<QRect>{hd} << 0 << -2 << QRect(0, 0, 926, 610) << none
         << audience::Placement{0, false, QRect(926, 240, 994, 559)};
@@ -633,15 +632,14 @@ void TestAudience::placementPolicy_data()
         << QList<QRect>{hd, projector, tv} << 1 << -2 << none << none << audience::Placement{0, true, hd};
     QTest::newRow("three, main on the third")
         << QList<QRect>{hd, projector, tv} << 2 << -2 << none << none << audience::Placement{0, true, hd};
-    QTest::newRow("screen above the laptop") << QList<QRect>{hd, QRect(0, -2160, 3840, 2160)} << 0 << -2 << none
-                                             << none << audience::Placement{1, true, QRect(0, -2160, 3840, 2160)};
+    QTest::newRow("screen above the laptop") << QList<QRect>{hd, QRect(0, -2160, 3840, 2160)} << 0 << -2 << none << none
+                                             << audience::Placement{1, true, QRect(0, -2160, 3840, 2160)};
     QTest::newRow("main window's screen unknown")
         << QList<QRect>{hd, projector} << -1 << -2 << none << none << audience::Placement{0, true, hd};
     QTest::newRow("caller picks the third")
         << QList<QRect>{hd, projector, tv} << 0 << 2 << none << none << audience::Placement{2, true, tv};
-    QTest::newRow("caller picks the main window's own")
-        << QList<QRect>{hd, projector} << 0 << 0 << none << none
-        << audience::Placement{0, false, QRect(320, 160, 1280, 720)};
+    QTest::newRow("caller picks the main window's own") << QList<QRect>{hd, projector} << 0 << 0 << none << none
+                                                        << audience::Placement{0, false, QRect(320, 160, 1280, 720)};
     QTest::newRow("caller picks the main window's own: beside it")
         << QList<QRect>{hd, projector} << 0 << 0 << centred << none
         << audience::Placement{0, false, QRect(1423, 380, 497, 279)};
@@ -716,9 +714,10 @@ void TestAudience::opensOnTheOtherScreen()
     QVERIFY(!display->windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(!display->windowState().testFlag(Qt::WindowFullScreen));
     QVERIFY(mainWindow->screen()->availableGeometry().contains(display->geometry()));
-    // Below the main window, where the laptop has the most room: the caller's controls stay in view.
+    // Below the main window, where the laptop has the most room, with room for a frame: the caller's controls
+    // stay in view.
     QVERIFY(!display->geometry().intersects(mainWindow->frameGeometry()));
-    QCOMPARE(display->geometry(), QRect(361, 704, 878, 494));
+    QCOMPARE(display->geometry(), QRect(380, 726, 839, 472));
 
     // And to the projector: full screen at its size, laid out afresh.
     display->setState(withCalls({12}));

@@ -297,8 +297,8 @@ void TestCardCodes::refusedCharacterNamed_data()
     // Outside the Basic Multilingual Plane: one character, named whole, not half a surrogate pair.
     QTest::newRow("emoji") << QStringLiteral("4821\U0001F6000179") << 8
                            << QStringLiteral("\u201c\U0001F600\u201d (U+1F600)");
-    QTest::newRow("emoji after an invisible mark") << QStringLiteral("\u200B\U0001F600 4821-0179") << 8
-                                                   << QStringLiteral("\u201c\U0001F600\u201d (U+1F600)");
+    QTest::newRow("emoji after an invisible mark")
+        << QStringLiteral("\u200B\U0001F600 4821-0179") << 8 << QStringLiteral("\u201c\U0001F600\u201d (U+1F600)");
     QTest::newRow("control character") << QStringLiteral("4821\u00010179") << 8 << QStringLiteral("U+0001");
     QTest::newRow("private use") << QStringLiteral("4821\uE0000179") << 8 << QStringLiteral("U+E000");
     QTest::newRow("lone surrogate") << QString(QChar(0xD83D)) + QStringLiteral("48210179") << 8

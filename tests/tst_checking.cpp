@@ -1,11 +1,10 @@
 // The Game menu's dialogs driven as a person would: typing a card's code and reading the verdict,
-// pressing the cells of a custom pattern, choosing a numbered job's pages.
+// pressing the cells of a custom pattern.
 #include "checking/card_cell.h"
 #include "checking/card_grid_view.h"
 #include "checking/card_look.h"
 #include "checking/check_card_dialog.h"
 #include "checking/custom_pattern_dialog.h"
-#include "checking/numbered_cards_dialog.h"
 #include "checking/pattern_toggle.h"
 #include "design/application.h"
 #include "support/paint_checks.h"
@@ -17,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QSpinBox>
 #include <QTest>
 
 using patterns::Pattern;
@@ -83,10 +81,6 @@ private slots:
     void customPatternByKeyboard();
     void customPatternNeedsACell();
 
-    void numberedCardsDefaults();
-    void numberedCardsPages_data();
-    void numberedCardsPages();
-    void numberedCardsWithoutFree();
 };
 
 void TestChecking::checkATypedCode_data()
@@ -389,61 +383,6 @@ void TestChecking::customPatternNeedsACell()
     QVERIFY(dialog.isVisible());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-}
-
-void TestChecking::numberedCardsDefaults()
-{
-    NumberedCardsDialog dialog;
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    QCOMPARE(dialog.pages(), 10);
-    QVERIFY(dialog.freeCentre());
-    QCOMPARE(dialog.pagesField()->minimum(), 1);
-    QCOMPARE(dialog.pagesField()->maximum(), 250);
-    QVERIFY(dialog.pagesField()->hasFocus());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(dialog.pages(), 10);
-    QVERIFY(dialog.freeCentre());
-}
-
-void TestChecking::numberedCardsPages_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("pages");
-    QTest::newRow("one") << "1" << 1;
-    QTest::newRow("most") << "250" << 250;
-    QTest::newRow("a third digit over the most is refused") << "251" << 25;
-    QTest::newRow("none keeps the default") << "0" << 10;
-}
-
-void TestChecking::numberedCardsPages()
-{
-    QFETCH(QString, typed);
-    QFETCH(int, pages);
-    NumberedCardsDialog dialog;
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    // The field opens selected, so typing replaces the default.
-    QTest::keyClicks(QApplication::focusWidget(), typed);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(dialog.pages(), pages);
-}
-
-void TestChecking::numberedCardsWithoutFree()
-{
-    NumberedCardsDialog dialog;
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), dialog.freeCentreBox());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    saveGrab(&dialog, QStringLiteral("numbered-cards"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QVERIFY(!dialog.freeCentre());
-    QCOMPARE(dialog.pages(), 10);
 }
 
 QTEST_MAIN(TestChecking)

@@ -58,10 +58,11 @@ namespace {
 
 constexpr int kCards = 4;
 constexpr int kPlaces = 30; // a card's header letters and 25 cells
-constexpr int kPictures = kCards * kPlaces;
-// A page: its pictures, the codes' size, three operations a code, the printer's size again, the footer.
-constexpr int kOpsPerPage = kPictures + 1 + 3 * kCards + 1 + 5;
-constexpr int kFirstCode = kPictures + 1;
+// A card: its grid, then its places drawn sharp.
+constexpr int kCardOps = 1 + kPlaces;
+// A page: its cards, the codes' size, three operations a code, the printer's size again, the footer.
+constexpr int kOpsPerPage = kCards * kCardOps + 1 + 3 * kCards + 1 + 5;
+constexpr int kFirstCode = kCards * kCardOps + 1;
 // The draw that picks the job's set.
 constexpr float kSetDraw = 0.25f;
 
@@ -73,16 +74,17 @@ qint16 pictureAt(const NumberedCard &card, int place)
     return card.numbers[(place - 5) / 5][(place - 5) % 5];
 }
 
-// A page of numbered cards as it must come out: the sheet's pictures at their places,
-// each card's code above its header row, the footer, without the page's end.
+// A page of numbered cards as it must come out: each card's grid and its pictures drawn sharp at
+// the sheet's places, each card's code above its header row, the footer, without the page's end.
 QList<PrinterOp> expectedPage(const QList<NumberedCard> &cards)
 {
     namespace design = layout::sheet;
     QList<PrinterOp> ops;
     for (int card = 0; card < cards.size(); ++card) {
         const QList<QRectF> places = sheet::cardPlaces(card);
+        ops << PrinterOp::grid(QRectF(places[0].topLeft(), QSizeF(5 * sheet::kCell, 6 * sheet::kCell)), QSize(5, 6));
         for (int place = 0; place < kPlaces; ++place)
-            ops << PrinterOp::draw(pictureAt(cards[card], place), places[place]);
+            ops << PrinterOp::sharp(pictureAt(cards[card], place), places[place]);
     }
     ops << PrinterOp::of(PrinterOp::SetFontSize, design::kCodePoints);
     for (int card = 0; card < cards.size(); ++card)
@@ -350,8 +352,7 @@ void TestGameCards::cancelledDialogPrintsNothing()
     QVERIFY(Game(w) == before);
 }
 
-// One PDF of 25 pages, the 100 codes in its text, each distinct picture embedded once however many
-// pages draw it.
+// One PDF of 25 pages, the 100 codes in its text, its cells in type rather than pictures.
 void TestGameCards::twentyFivePagesThroughCups()
 {
     constexpr int kPages = 25;
@@ -387,30 +388,12 @@ void TestGameCards::twentyFivePagesThroughCups()
     QCOMPARE(printed.size(), kPages * kCards);
     QCOMPARE(QSet<QString>(printed.begin(), printed.end()), expected);
 
-    // Drawings and picture objects pair off one to one across the whole document.
+    // The cells are type: the document holds no picture at all.
     const QList<SpooledDrawing> drawings = spooledDrawings(document, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QCOMPARE(drawings.size(), kPages * kPictures);
-    QHash<int, int> objectOfPicture;
-    QHash<int, int> pictureOfObject;
-    QSet<int> objectsOnPageOne;
-    for (int i = 0; i < drawings.size(); ++i) {
-        const int picture = pictureAt(cards[i / kPlaces], i % kPlaces);
-        const SpooledDrawing &drawing = drawings[i];
-        QCOMPARE(drawing.page, i / kPictures + 1);
-        if (drawing.page == 1)
-            objectsOnPageOne << drawing.object;
-        objectOfPicture.insert(picture, objectOfPicture.value(picture, drawing.object));
-        pictureOfObject.insert(drawing.object, pictureOfObject.value(drawing.object, picture));
-    }
+    QCOMPARE(drawings.size(), 0);
     const qint64 bytes = QFileInfo(document).size();
-    qInfo("%d pages: %lld bytes spooled (%lld a page), %lld distinct pictures in %lld picture objects, "
-          "%lld of them on page 1",
-          kPages, bytes, bytes / kPages, qlonglong(objectOfPicture.size()), qlonglong(pictureOfObject.size()),
-          qlonglong(objectsOnPageOne.size()));
-    QCOMPARE(pictureOfObject.size(), objectOfPicture.size());
-    for (auto it = objectOfPicture.cbegin(); it != objectOfPicture.cend(); ++it)
-        QCOMPARE(pictureOfObject.value(it.value()), it.key());
+    qInfo("%d pages: %lld bytes spooled (%lld a page)", kPages, bytes, bytes / kPages);
 }
 
 void TestGameCards::checkACardThroughTheWindow_data()

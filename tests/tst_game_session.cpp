@@ -174,6 +174,15 @@ void TestGameSession::rules_data()
         {"pause", "calling=off"},
         {"release:print auto:on", "calling=on holds=- left=15"},
     };
+    QTest::newRow("a cleared board is a new game") << Steps{
+        {"auto:on H5 t3000", "calling=on left=12 calls=5"},
+        {"clear", "calling=off left=0 calls=-"},
+        {"t100000", "presses=0"},
+        {"auto:on", "calling=on left=15"},
+        {"pause hold:print clear", "calling=off holds=print"},
+        {"release:print auto:on clear", "calling=off"},
+        {"W t100000", "calling=off calls=- presses=0"},
+    };
     QTest::newRow("automatic calling reaching 75") << Steps{
         {"fill:73", "count=73 last=73"},
         {"i5 auto:on", "calling=on left=5"},

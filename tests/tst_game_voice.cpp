@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -90,6 +91,8 @@ private slots:
     void stopsAfterTheLastNumber();
     void holds_data();
     void holds();
+    void aClearedBoardStopsCalling_data();
+    void aClearedBoardStopsCalling();
     void nextCallWaitsForSpeech();
     void audienceShowsCountdownAndPaused();
 
@@ -209,8 +212,8 @@ void TestGameVoice::rateItems()
     QVERIFY(speech.slowItem()->isChecked());
 }
 
-// A speaker that cannot speak switches the item off for good, with its reason where the caller
-// looks; nothing else in the window changes.
+// A speaker that cannot speak switches the item and the voice rate off for good, and the caller
+// is told why at once, in a message that does not stop the game; nothing else in the window changes.
 void TestGameVoice::speakerThatCannotSpeak()
 {
     frmBingo &w = fresh();
@@ -219,9 +222,12 @@ void TestGameVoice::speakerThatCannotSpeak()
     QAction *speak = w.game().speech().speakItem();
     const Game game(w);
     // Every other item of the Game menu, as it stands.
-    const auto others = [&w, speak] {
+    QAction *rate = w.game().speech().rateMenu()->menuAction();
+    const auto others = [&w, speak, rate] {
         QStringList states = itemStates(w.game().menu());
-        states.removeIf([speak](const QString &state) { return state.startsWith(speak->text() + QLatin1Char(' ')); });
+        states.removeIf([speak, rate](const QString &state) {
+            return state.startsWith(speak->text() + QLatin1Char(' ')) || state.startsWith(rate->text() + QLatin1Char(' '));
+        });
         return states;
     };
     const QStringList othersBefore = others();
@@ -234,6 +240,12 @@ void TestGameVoice::speakerThatCannotSpeak()
     QVERIFY(!speak->isEnabled());
     QCOMPARE(speak->toolTip(), unavailable);
     QCOMPARE(speak->statusTip(), unavailable);
+    QVERIFY(!rate->isEnabled());
+    const QList<QMessageBox *> told = w.findChildren<QMessageBox *>();
+    QCOMPARE(told.size(), 1);
+    QVERIFY(told[0]->isVisible());
+    QVERIFY(!told[0]->isModal());
+    QCOMPARE(told[0]->text(), unavailable);
     QVERIFY(!w.game().speech().activeSpeaker());
     QCOMPARE(switched.count(), 0);
     QCOMPARE(others(), othersBefore);
@@ -241,6 +253,12 @@ void TestGameVoice::speakerThatCannotSpeak()
     QVERIFY(!modSplashMessage::Popup());
     game_driver::handCall(w, 5);
     QCOMPARE(w.board().callCount(), 3);
+    // Said once: a second try tells nothing more.
+    told[0]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    speak->trigger();
+    QVERIFY(w.findChildren<QMessageBox *>().isEmpty());
+    QCOMPARE(speakersMade, 1);
 }
 
 void TestGameVoice::callsAtTheRightTicks_data()
@@ -395,7 +413,6 @@ void TestGameVoice::holds_data()
     QTest::addColumn<QString>("what");
     QTest::newRow("card check") << "check";
     QTest::newRow("withdrawal question") << "withdraw";
-    QTest::newRow("print") << "print";
     QTest::newRow("numbered cards") << "numbered";
 }
 
@@ -432,10 +449,6 @@ void TestGameVoice::holds()
         QVERIFY(answerModal([&w] { game_driver::key(w, Qt::Key_K, Qt::ControlModifier); }, answer));
     } else if (what == QLatin1String("withdraw")) {
         QVERIFY(answerModal([&w] { game_driver::key(w, Qt::Key_Z, Qt::ControlModifier); }, answer));
-    } else if (what == QLatin1String("print")) {
-        sheet::scriptSheet(random, true);
-        w.mnuWithFreeSpace()->trigger();
-        QCOMPARE(print_checks::popupText(), print_checks::kSent);
     } else {
         random.push(0.5f);
         QVERIFY(game_driver::printNumbered(w, 2, true, true, [&] { clock->advance(kLongWait); }));
@@ -451,6 +464,69 @@ void TestGameVoice::holds()
     advanceTo(released + 5 * kSecond - 1);
     QCOMPARE(presses(), 0);
     advanceTo(released + 5 * kSecond);
+    QCOMPARE(presses(), 1);
+    QCOMPARE(w.board().lastCall(), 70);
+}
+
+void TestGameVoice::aClearedBoardStopsCalling_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Clear Board") << "clear";
+    QTest::newRow("With FREE space") << "with";
+    QTest::newRow("No FREE space") << "without";
+    QTest::newRow("a print that fails") << "failing";
+}
+
+// A cleared board is a new game: calling stops there and the room sees no countdown, until the
+// caller starts it again. While the print runs, nothing is called.
+void TestGameVoice::aClearedBoardStopsCalling()
+{
+    QFETCH(QString, how);
+    frmBingo &w = fresh();
+    w.game().audienceDisplayItem()->trigger();
+    game_driver::handCall(w, 3);
+    autoCalling().callItem()->trigger();
+    advanceTo(10 * kSecond);
+    int during = -1;
+    bool pausedOnDisplay = false;
+    auto record = std::make_shared<PrintRecord>();
+    record->failAt = how == QLatin1String("failing") ? 40 : -1;
+    w.cards().setPrinterFactory([&, record] {
+        clock->advance(kLongWait);
+        during = presses();
+        pausedOnDisplay = audience_checks::display(w)->state().paused;
+        return std::make_unique<RecordingPrinter>(record);
+    });
+
+    if (how == QLatin1String("clear")) {
+        QTest::mouseClick(w.cmdClearBoard(), Qt::LeftButton);
+    } else {
+        if (how == QLatin1String("failing"))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Printing failed: ")));
+        sheet::scriptSheet(random, how != QLatin1String("without"));
+        (how == QLatin1String("without") ? w.mnuNoFreeSpace() : w.mnuWithFreeSpace())->trigger();
+        QCOMPARE(during, 0);
+        QVERIFY(pausedOnDisplay);
+    }
+
+    QCOMPARE(w.board().callCount(), 0);
+    QVERIFY(!autoCalling().callItem()->isChecked());
+    QVERIFY(!autoCalling().isRunning());
+    QVERIFY(!autoCalling().pauseItem()->isEnabled());
+    const audience_checks::Shown shown = audience_checks::shown(*audience_checks::display(w));
+    QVERIFY(shown.countdown.isEmpty());
+    QVERIFY(!shown.paused);
+    advanceTo(10 * kSecond + 2 * kLongWait);
+    QCOMPARE(presses(), 0);
+
+    // Started again, the first call comes a whole interval later.
+    random = ScriptedRandom();
+    random.pushNumber(70);
+    autoCalling().callItem()->trigger();
+    const qint64 restarted = clock->now() - start;
+    advanceTo(restarted + 15 * kSecond - 1);
+    QCOMPARE(presses(), 0);
+    advanceTo(restarted + 15 * kSecond);
     QCOMPARE(presses(), 1);
     QCOMPARE(w.board().lastCall(), 70);
 }

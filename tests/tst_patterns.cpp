@@ -145,8 +145,7 @@ void TestPatterns::customRefusal_data()
     QTest::addColumn<QString>("refusal");
     const QString centreAlone = QStringLiteral("The FREE centre alone is no pattern: every card with a FREE centre "
                                                "has it before the first call. Press another cell as well.");
-    QTest::newRow("no cell") << patterns::CellMask{0}
-                             << "No cell is pressed: press the cells a card must cover.";
+    QTest::newRow("no cell") << patterns::CellMask{0} << "No cell is pressed: press the cells a card must cover.";
     QTest::newRow("the FREE centre alone") << patterns::kCentre << centreAlone;
     QTest::newRow("a full card") << patterns::kAllCells << "";
     QTest::newRow("one corner") << patterns::cellBit(0, 0) << "";

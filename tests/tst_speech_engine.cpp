@@ -6,6 +6,7 @@
 #include "speech/voice.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +69,8 @@ private slots:
     void missingLibrary();
     void noAudioOutput();
     void soundSystemNotAnswering();
+    void programEndWaitsForTheSpeechThread_data();
+    void programEndWaitsForTheSpeechThread();
 
 private:
     speech::EngineApi engine_{};
@@ -219,6 +222,35 @@ void TestSpeechEngine::soundSystemNotAnswering()
     }
     // The speaker goes without waiting for its thread, which the sound system still holds.
     QVERIFY2(asked.elapsed() < 2500, qPrintable(QString::number(asked.elapsed())));
+}
+
+void TestSpeechEngine::programEndWaitsForTheSpeechThread_data()
+{
+    QTest::addColumn<int>("answerMs"); // -1: never
+    QTest::newRow("the sound system answers after 1.5 s") << 1500;
+    QTest::newRow("the sound system never answers") << -1;
+}
+
+// The program ends while a call is being said and the sound system holds the speech thread:
+// the thread never runs inside a library that is being torn down.
+void TestSpeechEngine::programEndWaitsForTheSpeechThread()
+{
+    QFETCH(int, answerMs);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SLOW_SOUND_ANSWER_MS"), QString::number(answerMs));
+    child.setProcessEnvironment(environment);
+    QElapsedTimer ran;
+    ran.start();
+    child.start(QStringLiteral(BINGO_SPEECH_EXIT_CHILD), {QStringLiteral(BINGO_SLOW_SOUND_LIBRARY)});
+    QVERIFY(child.waitForFinished(20000));
+    const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 0, qPrintable(errors));
+    QCOMPARE(child.readAllStandardOutput(), QByteArray("speaker gone\n"));
+    QVERIFY2(!errors.contains(QStringLiteral("torn down with a call inside")), qPrintable(errors));
+    // A sound system that never answers holds the end a few seconds at most.
+    QVERIFY2(ran.elapsed() < 8000, qPrintable(QString::number(ran.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestSpeechEngine)

@@ -10,9 +10,12 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 const QString kTitle = QStringLiteral("Bingo Game - Audience Display");
+const QMargins kFrameAllowance{2, 24, 2, 2};
 
 QScreen *screenOf(const QWidget *widget) { return widget ? widget->screen() : QGuiApplication::primaryScreen(); }
 
@@ -115,8 +118,13 @@ audience::Surroundings AudienceDisplay::surroundings() const
         const QRect frame = mainWindow_->frameGeometry();
         const QRect contents = mainWindow_->geometry();
         around.mainWindow = frame;
-        around.frame = QMargins(contents.left() - frame.left(), contents.top() - frame.top(),
-                                frame.right() - contents.right(), frame.bottom() - contents.bottom());
+        // The display gets the main window's frame; where a window manager has not said yet how large that is,
+        // room for a thin one with a title bar.
+        const QMargins known(contents.left() - frame.left(), contents.top() - frame.top(),
+                             frame.right() - contents.right(), frame.bottom() - contents.bottom());
+        around.frame = QMargins(
+            std::max(known.left(), kFrameAllowance.left()), std::max(known.top(), kFrameAllowance.top()),
+            std::max(known.right(), kFrameAllowance.right()), std::max(known.bottom(), kFrameAllowance.bottom()));
     }
     return around;
 }

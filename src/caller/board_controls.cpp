@@ -91,6 +91,7 @@ void BoardControls::clear()
     for (int index = 0; index < board::kNumbers; ++index)
         setCellColour(index, board::kUnplayed);
     emit changed();
+    emit cleared();
 }
 
 namespace {

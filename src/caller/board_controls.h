@@ -59,6 +59,8 @@ signals:
     void changed();
     void called(qint16 n);
     void withdrawn(qint16 n);
+    // Clear Board, pressed or pressed in code by a print: a new game.
+    void cleared();
 
 private:
     void setCellColour(int index, const QColor &colour);

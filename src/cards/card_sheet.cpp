@@ -3,7 +3,8 @@
 #include "caller/board_controls.h"
 #include "caller/draw.h"
 #include "caller/random_source.h"
-#include "cards/numbered_print.h"
+#include "cards/numbered_print/numbered_print.h"
+#include "cards/numbered_print/pdf_file_printer.h"
 #include "cards/printer.h"
 #include "cards/sheet_drawing.h"
 #include "numbered/numbered_job.h"
@@ -70,8 +71,27 @@ void CardSheet::PrintCards(quint8 FreeSpace)
 
 void CardSheet::PrintNumberedCards(int pages, bool freeCentre)
 {
-    const auto compose = [this, pages, freeCentre](Printer &printer) {
-        return numbered_print::printPages(printer, numbered::numberedJob(pages, freeCentre, *random_));
+    numbered_print::Order order;
+    order.pages = pages;
+    order.freeCentre = freeCentre;
+    PrintNumberedCards(order);
+}
+
+void CardSheet::PrintNumberedCards(const numbered_print::Order &order)
+{
+    const auto compose = [this, &order](Printer &printer) {
+        const int perPage = numbered_print::pageLayout(order.cardLayout).cards;
+        return numbered_print::printPages(
+            printer, numbered::numberedCards(order.pages * perPage, order.freeCentre, *random_), order.cardLayout);
     };
-    print_run::run(printerFactory_, compose, [] {});
+    if (order.pdfFile.isEmpty()) {
+        print_run::run(printerFactory_, compose, [] {});
+        return;
+    }
+    const auto makePdf = [this, &order]() -> std::unique_ptr<Printer> {
+        if (pdfPrinterFactory_)
+            return pdfPrinterFactory_(order.pdfFile, order.paper);
+        return std::make_unique<numbered_print::PdfFilePrinter>(order.pdfFile, order.paper);
+    };
+    print_run::save(makePdf, compose, order.pdfFile);
 }

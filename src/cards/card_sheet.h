@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cards/numbered_print/numbered_print.h"
 #include "cards/print_run.h"
 
 #include <QtGlobal>
@@ -25,11 +26,16 @@ public:
     void setRandomSource(RandomSource *random) { random_ = random; }
     // Without a factory, prints go to the system's default CUPS printer.
     void setPrinterFactory(PrinterFactory factory) { printerFactory_ = std::move(factory); }
+    // Makes the printer that saves a PDF file; without one, numbered_print::PdfFilePrinter.
+    using PdfPrinterFactory = std::function<std::unique_ptr<Printer>(const QString &file, QPageSize::PageSizeId paper)>;
+    void setPdfPrinterFactory(PdfPrinterFactory factory) { pdfPrinterFactory_ = std::move(factory); }
 
     // One sheet on the default printer, the FREE centre when FreeSpace is exactly 1.
     void PrintCards(quint8 FreeSpace);
     // A job of numbered cards, four a page, as one document; the game in progress is kept.
     void PrintNumberedCards(int pages, bool freeCentre);
+    // A job of numbered cards as ordered, to the default printer or into a PDF file.
+    void PrintNumberedCards(const numbered_print::Order &order);
     // Picks CardNumber from RangeLow..RangeHigh, drawing again while its cell is played.
     void PickCardNumber();
 
@@ -47,6 +53,7 @@ private:
     std::function<void()> pressClearBoard_;
     RandomSource *random_ = nullptr;
     PrinterFactory printerFactory_;
+    PdfPrinterFactory pdfPrinterFactory_;
     qint16 RangeLow_ = 0;
     qint16 RangeHigh_ = 0;
     qint16 CardNumber_ = 0;

@@ -1,33 +1,22 @@
 #include "cards/cups_printer.h"
 
-#include "design/layout.h"
+#include "cards/pdf_page_printer.h"
 
 #include <QBuffer>
 #include <QDeadlineTimer>
 #include <QDebug>
-#include <QFont>
-#include <QFontMetricsF>
 #include <QLibrary>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 
 #include <cups/cups.h>
 
-#include <algorithm>
 
 namespace cards {
 
 namespace {
 
-// One device unit of the page is one twip.
-constexpr int kTwipsPerInch = 1440;
-constexpr qreal kTwipsPerPoint = 20;
-// The printer's own font, until the page sets a size.
-const char kPrinterFace[] = "Arial";
-constexpr qreal kPrinterPoints = layout::sheet::kPrinterPoints;
 // While libcups waits for the scheduler it asks this often, in seconds, whether to go on.
 constexpr double kWaitSlice = 0.1;
 const char kTitle[] = "Bingo Cards";
@@ -143,51 +132,17 @@ QPageLayout defaultPaper(const CupsApi &cups, http_t *http, cups_dest_t *dest, c
                        QPageLayout::Point);
 }
 
-QFont printerFont(qreal points)
-{
-    QFont font(QString::fromLatin1(kPrinterFace));
-    font.setPointSizeF(points);
-    return font;
-}
-
-// What the card sheet covers, in twips from the top-left corner of the printable area: the
-// cards, and below the footer's text position an empty line in the printer's own font and
-// the footer's line. The footer is narrower than the cards.
-QSizeF sheetExtent(const QPaintDevice *page)
-{
-    namespace sheet = layout::sheet;
-    constexpr float kCardWidth = sheet::kRows * sheet::kStep;
-    float right = 0;
-    for (const sheet::Point &origin : sheet::kCardOrigins)
-        right = std::max(right, origin.x + kCardWidth);
-    const qreal lines = QFontMetricsF(printerFont(kPrinterPoints), page).height()
-                        + QFontMetricsF(printerFont(sheet::kFooterPoints), page).height();
-    return QSizeF(right, sheet::kFooterY + lines);
-}
-
-// The printable area in twips.
-QSizeF printableArea(const QPageLayout &paper) { return paper.paintRect(QPageLayout::Point).size() * kTwipsPerPoint; }
-
-// Full size where the sheet fits the printable area; otherwise smaller, the same across and down.
-qreal fitScale(const QPageLayout &paper, const QPaintDevice *page)
-{
-    const QSizeF area = printableArea(paper);
-    const QSizeF sheet = sheetExtent(page);
-    return std::min({1.0, area.width() / sheet.width(), area.height() / sheet.height()});
-}
-
 // Builds the page with Qt in memory and hands the finished PDF to CUPS, on a job created
 // before the page is begun. Every wait on the scheduler ends by the print's deadlines.
-class CupsPrinter final : public Printer {
+class CupsPrinter final : public PdfPagePrinter {
 public:
     CupsPrinter(const CupsApi &cups, QDeadlineTimer answerBy, QDeadlineTimer cancelBy)
-        : cups_(cups), answerBy_(answerBy), cancelBy_(cancelBy), font_(printerFont(kPrinterPoints))
+        : PdfPagePrinter(QString::fromLatin1(kTitle)), cups_(cups), answerBy_(answerBy), cancelBy_(cancelBy)
     {}
 
     ~CupsPrinter() override
     {
-        if (painter_.isActive())
-            painter_.end();
+        closeDocument();
         disconnect();
         // Nothing was sent: the job must not wait in the queue for its document.
         cancelJob();
@@ -218,75 +173,40 @@ public:
         return true;
     }
 
-    bool drawPicture(qint16, const QImage &picture, float x, float y, float width, float height) override
-    {
-        if (!open())
-            return false;
-        const QRectF place(x, y, width, height);
-        // The whole image, untouched: the PDF writer then embeds each picture once however often it is drawn.
-        painter_.drawImage(place, picture);
-        drawn_ |= place;
-        return true;
-    }
-
-    bool setCurrentX(float x) override
-    {
-        current_.setX(x);
-        return true;
-    }
-
-    bool setCurrentY(float y) override
-    {
-        current_.setY(y);
-        return true;
-    }
-
-    bool setFontSize(float points) override
-    {
-        font_.setPointSizeF(points);
-        return true;
-    }
-
-    bool printLine(const QString &text) override
-    {
-        if (!open())
-            return false;
-        painter_.setFont(font_);
-        // The text position is the top of the line, as on the screen.
-        painter_.drawText(QPointF(current_.x(), current_.y() + painter_.fontMetrics().ascent()), text);
-        const QFontMetricsF line(font_, writer_.get());
-        drawn_ |= QRectF(current_, QSizeF(line.horizontalAdvance(text), line.height()));
-        return newLine();
-    }
-
-    bool printEmptyLine() override
-    {
-        if (!open())
-            return false;
-        return newLine();
-    }
-
-    bool newPage() override
-    {
-        if (!open())
-            return false;
-        if (!writer_->newPage())
-            return fail(QStringLiteral("a new page could not be started"));
-        current_ = QPointF();
-        return true;
-    }
-
     bool endDocument() override
     {
-        if (!open())
-            return false;
-        const bool fits = fitsPaper();
-        if (!painter_.end())
-            return fail(QStringLiteral("the page could not be finished"));
-        const bool sent = fits ? submit() : fail(QStringLiteral("the page does not fit the paper's printable area"));
+        const bool sent = PdfPagePrinter::endDocument();
         disconnect();
         cancelJob();
         return sent;
+    }
+
+protected:
+    QIODevice *openOutput() override
+    {
+        if (!refusal_.isEmpty()) {
+            fail(refusal_);
+            return nullptr;
+        }
+        buffer_.setBuffer(&pdf_);
+        buffer_.open(QIODevice::WriteOnly);
+        return &buffer_;
+    }
+
+    // The document in one Send-Document on the job, so the spooler's answer to each step is known.
+    bool handOver() override
+    {
+        if (answerBy_.hasExpired())
+            return fail(noAnswer());
+        const bool sent =
+            cups_.startDestDocument(http_, dest_, info_, job_, kTitle, CUPS_FORMAT_PDF, 0, nullptr, 1)
+                == HTTP_STATUS_CONTINUE
+            && cups_.writeRequestData(http_, pdf_.constData(), static_cast<size_t>(pdf_.size())) == HTTP_STATUS_CONTINUE
+            && cups_.finishDestDocument(http_, dest_, info_) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+        if (!sent)
+            return fail(answerBy_.hasExpired() ? noAnswer() : lastCupsError(cups_));
+        job_ = 0;
+        return true;
     }
 
 private:
@@ -301,60 +221,7 @@ private:
         info_ = cups_.copyDestInfo(http_, dest_);
         if (answerBy_.hasExpired())
             return fail(noAnswer());
-        paper_ = defaultPaper(cups_, http_, dest_, info_);
-        return true;
-    }
-
-    bool open()
-    {
-        if (!refusal_.isEmpty())
-            return fail(refusal_);
-        if (writer_)
-            return painter_.isActive() || fail(QStringLiteral("the document is closed"));
-        buffer_.setBuffer(&pdf_);
-        buffer_.open(QIODevice::WriteOnly);
-        writer_ = std::make_unique<QPdfWriter>(&buffer_);
-        writer_->setCreator(QStringLiteral("Bingo Caller"));
-        writer_->setTitle(QString::fromLatin1(kTitle));
-        writer_->setResolution(kTwipsPerInch);
-        if (!writer_->setPageLayout(paper_))
-            return fail(QStringLiteral("the default paper cannot be used"));
-        if (!painter_.begin(writer_.get()))
-            return fail(QStringLiteral("the page could not be started"));
-        painter_.setRenderHint(QPainter::SmoothPixmapTransform);
-        // From the top-left corner of the printable area, which is the page's origin.
-        scale_ = fitScale(paper_, writer_.get());
-        painter_.scale(scale_, scale_);
-        return true;
-    }
-
-    bool newLine()
-    {
-        current_ = QPointF(0, current_.y() + QFontMetricsF(font_, writer_.get()).height());
-        return true;
-    }
-
-    // Whatever the sheet holds, nothing drawn may fall off the printable area.
-    bool fitsPaper() const
-    {
-        // Half a twip for rounding.
-        const QRectF area(QPointF(-0.5, -0.5), printableArea(paper_) / scale_ + QSizeF(1, 1));
-        return drawn_.isNull() || area.contains(drawn_);
-    }
-
-    // The document in one Send-Document on the job, so the spooler's answer to each step is known.
-    bool submit()
-    {
-        if (answerBy_.hasExpired())
-            return fail(noAnswer());
-        const bool sent =
-            cups_.startDestDocument(http_, dest_, info_, job_, kTitle, CUPS_FORMAT_PDF, 0, nullptr, 1)
-                == HTTP_STATUS_CONTINUE
-            && cups_.writeRequestData(http_, pdf_.constData(), static_cast<size_t>(pdf_.size())) == HTTP_STATUS_CONTINUE
-            && cups_.finishDestDocument(http_, dest_, info_) <= IPP_STATUS_OK_EVENTS_COMPLETE;
-        if (!sent)
-            return fail(answerBy_.hasExpired() ? noAnswer() : lastCupsError(cups_));
-        job_ = 0;
+        setPaper(defaultPaper(cups_, http_, dest_, info_));
         return true;
     }
 
@@ -387,15 +254,8 @@ private:
     cups_dinfo_t *info_ = nullptr;
     int job_ = 0;
     QString refusal_;
-    QPageLayout paper_;
     QByteArray pdf_;
     QBuffer buffer_;
-    std::unique_ptr<QPdfWriter> writer_;
-    QPainter painter_;
-    qreal scale_ = 1;
-    QRectF drawn_;
-    QFont font_;
-    QPointF current_;
 };
 
 } // namespace

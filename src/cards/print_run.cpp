@@ -5,17 +5,21 @@
 #include "cards/printer.h"
 #include "popup/splash_message.h"
 
+#include <QApplication>
 #include <QDebug>
+#include <QMessageBox>
 
 namespace print_run {
 
 namespace {
 
-void tell(const char *text)
+void tell(const QString &text)
 {
-    modSplashMessage::MessageText = QString::fromLatin1(text);
+    modSplashMessage::MessageText = text;
     modSplashMessage::ShowMessage();
 }
+
+QString tr(const char *text) { return QCoreApplication::translate("print_run", text); }
 
 } // namespace
 
@@ -27,7 +31,7 @@ void run(const PrinterFactory &factory, const std::function<bool(Printer &)> &co
     std::unique_ptr<Printer> printer = factory ? factory() : cards::openDefaultPrinter();
     if (!printer) {
         Screen::setMousePointer(Screen::kArrow);
-        tell("No Printer Found - Cards Not Printed");
+        tell(tr("No Printer Found - Cards Not Printed"));
         return;
     }
     const bool sent = compose(*printer);
@@ -38,7 +42,27 @@ void run(const PrinterFactory &factory, const std::function<bool(Printer &)> &co
         afterFailure();
     }
     Screen::setMousePointer(Screen::kArrow);
-    tell(sent ? "Bingo Cards Sent to Printer" : "Printing Failed - Cards Not Printed");
+    tell(sent ? tr("Bingo Cards Sent to Printer") : tr("Printing Failed - Cards Not Printed"));
+}
+
+void save(const PrinterFactory &factory, const std::function<bool(Printer &)> &compose, const QString &file)
+{
+    Screen::setMousePointer(Screen::kHourglass);
+    std::unique_ptr<Printer> printer = factory();
+    const bool saved = compose(*printer);
+    const QString reason = printer->errorString();
+    // Dropping an unfinished document removes what was written of it.
+    printer.reset();
+    Screen::setMousePointer(Screen::kArrow);
+    if (saved) {
+        tell(tr("Bingo Cards Saved as PDF"));
+        return;
+    }
+    qWarning().noquote() << "Saving failed:" << reason;
+    QMessageBox box(QMessageBox::Warning, tr("Save as PDF"), tr("The cards could not be saved as %1.").arg(file),
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.setInformativeText(reason);
+    box.exec();
 }
 
 } // namespace print_run

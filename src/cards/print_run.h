@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -19,5 +21,10 @@ using PrinterFactory = std::function<std::unique_ptr<Printer>()>;
 // shown; "Bingo Cards Sent to Printer" only once the spooler accepted the document.
 void run(const PrinterFactory &factory, const std::function<bool(Printer &)> &compose,
          const std::function<void()> &afterFailure);
+
+// The same course for a document saved as a file by the printer `factory` makes: "Bingo Cards
+// Saved as PDF" once the file is complete; otherwise a warning that names `file` and the reason,
+// which also goes to standard error.
+void save(const PrinterFactory &factory, const std::function<bool(Printer &)> &compose, const QString &file);
 
 } // namespace print_run

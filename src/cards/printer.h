@@ -13,6 +13,13 @@ public:
 
     // Draws picture `index` of the picture store, scaled into the rectangle.
     virtual bool drawPicture(qint16 index, const QImage &picture, float x, float y, float width, float height) = 0;
+    // Draws what picture `index` shows (a number, a letter, FREE) in type, centred in the square
+    // of side `side` at (x, y), without its frame: sharp at any size.
+    virtual bool drawSharpPicture(qint16 index, float x, float y, float side) = 0;
+    // Rules a grid of `columns` by `rows` squares of side `side` from (x, y), its border included.
+    virtual bool drawGrid(float x, float y, float side, int columns, int rows) = 0;
+    // Turns the document's pages a quarter, wider than high; before the first drawing.
+    virtual bool setLandscape() = 0;
     virtual bool setCurrentX(float x) = 0;
     virtual bool setCurrentY(float y) = 0;
     virtual bool setFontSize(float points) = 0;

@@ -4,6 +4,8 @@
 #include "cards/printer.h"
 #include "pictures/picture_store.h"
 
+#include <QCoreApplication>
+
 namespace sheet_drawing {
 
 namespace sheet = layout::sheet;
@@ -36,10 +38,12 @@ bool drawCard(Printer &printer, const sheet::Point &origin, const CellPicture &p
     return true;
 }
 
-bool printFooter(Printer &printer)
+bool printFooter(Printer &printer) { return printFooter(printer, sheet::kFooterX, sheet::kFooterY); }
+
+bool printFooter(Printer &printer, float x, float y)
 {
-    return printer.setCurrentY(sheet::kFooterY) && printer.printEmptyLine() && printer.setFontSize(sheet::kFooterPoints)
-           && printer.setCurrentX(sheet::kFooterX) && printer.printLine(QString::fromLatin1(kFooterText));
+    return printer.setCurrentY(y) && printer.printEmptyLine() && printer.setFontSize(sheet::kFooterPoints)
+           && printer.setCurrentX(x) && printer.printLine(QCoreApplication::translate("sheet_drawing", kFooterText));
 }
 
 } // namespace sheet_drawing

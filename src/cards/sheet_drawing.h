@@ -21,6 +21,8 @@ bool drawCard(Printer &printer, const layout::sheet::Point &origin, const CellPi
 
 // The footer line under the bottom cards, after an empty line in the printer's current font.
 bool printFooter(Printer &printer);
+// The same with the text position at (x, y).
+bool printFooter(Printer &printer, float x, float y);
 
 // The footer's text. The program has no web address of its own to print.
 extern const char kFooterText[];

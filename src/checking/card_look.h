@@ -15,7 +15,7 @@ namespace card_look {
 constexpr int kCellSide = 64;  // pixels
 constexpr int kFrameWidth = 4; // the pattern's outline
 constexpr int kFrameInset = 3;
-constexpr qreal kDiscShare = 0.8; // of the cell's side
+constexpr qreal kDiscShare = 0.8;            // of the cell's side
 constexpr qreal kCompletingDiscShare = 0.66; // smaller, in a ring of gold
 constexpr qreal kNumberPoints = 20;
 constexpr qreal kFreePoints = 11;

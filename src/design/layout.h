@@ -87,4 +87,44 @@ constexpr float kCodeRise = 300;
 constexpr float kCodePoints = 11;
 } // namespace sheet
 
+// The pages of numbered cards, one table a layout. Every layout keeps within the extent of the
+// sheet above (turned a quarter for the landscape one), so a paper that takes the sheet takes
+// them all at the same scale. Positions are the top-left corners of the cards' header rows.
+namespace card_pages {
+struct Layout {
+    int cards;       // a page
+    float cell;      // a cell's side
+    sheet::Point origins[6];
+    float codePoints; // each card's code, left-aligned over it, its line's top codeRise above the header row
+    float codeRise;
+    float footerY; // the footer's text position, after an empty line in the printer's own size
+    float footerX;
+    bool landscape;
+};
+// The sheet of the print commands, each card under its code.
+constexpr Layout kFour{4,
+                       sheet::kStep,
+                       {sheet::kCardOrigins[0], sheet::kCardOrigins[1], sheet::kCardOrigins[2], sheet::kCardOrigins[3]},
+                       sheet::kCodePoints,
+                       sheet::kCodeRise,
+                       sheet::kFooterY,
+                       sheet::kFooterX,
+                       false};
+// Large print: one card across the page, its numbers 26 mm high (a tile's figures stand 104/150 of it).
+constexpr Layout kOne{1, 2160, {{160, 500}}, 16, 440, 500 + 6 * 2160 + sheet::kFooterGap, sheet::kFooterX, false};
+// Two cards side by side on a page turned a quarter.
+constexpr Layout kTwo{2, 1400, {{120, 400}, {7520, 400}}, 12, 320, 400 + 6 * 1400 + sheet::kFooterGap, 4700, true};
+// Six cards, two across and three down, centred across the sheet.
+constexpr Layout kSix{6,
+                      690,
+                      {{1870, 400}, {5920, 400}, {1870, 4940}, {5920, 4940}, {1870, 9480}, {5920, 9480}},
+                      sheet::kCodePoints,
+                      sheet::kCodeRise,
+                      9480 + 6 * 690 + sheet::kFooterGap,
+                      sheet::kFooterX,
+                      false};
+// The margins of a page saved as PDF, as the default printer's when CUPS does not say (a quarter inch).
+constexpr float kPdfMargin = 360;
+} // namespace card_pages
+
 } // namespace layout

@@ -24,7 +24,7 @@ GameMenu::GameMenu(QMainWindow &window, GameSession &session)
     pattern_ = new PatternChoice(patternMenu_, &window_, session_);
     audience_ = new AudienceControl(window_, audienceItem_, screensMenu_, session_);
     menu_->addSeparator();
-    speech_ = new SpeechControl(menu_, session_);
+    speech_ = new SpeechControl(menu_, &window_, session_);
     menu_->addSeparator();
     autoCall_ = new AutoCallControl(menu_, session_);
     connect(&session_, &GameSession::stateChanged, this, &GameMenu::show);

@@ -23,6 +23,8 @@ GameSession::GameSession(BoardControls &board, std::function<void()> pressGetNum
             speaker->say(speech::withdrawalPhrase(n));
     });
     connect(&board_, &BoardControls::changed, this, &GameSession::publish);
+    // A new game: the caller starts calling again when the room is ready.
+    connect(&board_, &BoardControls::cleared, this, [this] { setAutoCalling(false); });
     published_ = state();
 }
 

@@ -44,7 +44,8 @@ public:
     // Set with every print: what the cards in the hall have at their centre.
     void setFreeCentre(bool freeCentre);
 
-    // The first call comes one interval after switching on; at the 75th, calling stops itself.
+    // The first call comes one interval after switching on. Calling stops by itself at the press
+    // after the 75th call, and when the board is cleared (Clear Board, or a print).
     void setAutoCalling(bool on);
     // Clamped to the automatic caller's range.
     void setInterval(int seconds);

@@ -5,13 +5,15 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSignalBlocker>
 
-SpeechControl::SpeechControl(QMenu *menu, GameSession &session) : QObject(menu), session_(session)
+SpeechControl::SpeechControl(QMenu *menu, QWidget *messageParent, GameSession &session)
+    : QObject(menu), session_(session), messageParent_(messageParent)
 {
     speak_ = menu->addAction(QStringLiteral("&Speak Calls"));
     speak_->setCheckable(true);
-    QMenu *rate = menu->addMenu(QStringLiteral("Voice &Rate"));
+    QMenu *rate = rate_ = menu->addMenu(QStringLiteral("Voice &Rate"));
     auto *rates = new QActionGroup(rate);
     slow_ = rate->addAction(QStringLiteral("&Slow"));
     normal_ = rate->addAction(QStringLiteral("&Normal"));
@@ -38,9 +40,21 @@ void SpeechControl::show(const GameState &state)
         speak_->setChecked(speech.on);
     }
     speak_->setEnabled(speech.available);
+    rate_->menuAction()->setEnabled(speech.available);
     if (!speech.available) {
         speak_->setToolTip(speech.unavailableReason);
         speak_->setStatusTip(speech.unavailableReason);
+    }
+    if (!speech.available && !toldUnavailable_) {
+        toldUnavailable_ = true;
+        // Said once, as the caller switches it on, without stopping the game: the menu alone
+        // would tell only a caller who opens it again.
+        auto *message = new QMessageBox(QMessageBox::Information, tr("Speak Calls"), speech.unavailableReason,
+                                        QMessageBox::Ok, messageParent_);
+        message->setInformativeText(tr("The calls will not be spoken."));
+        message->setAttribute(Qt::WA_DeleteOnClose);
+        message->setModal(false);
+        message->show();
     }
     (speech.rate == speech::Rate::Slow ? slow_ : normal_)->setChecked(true);
     if (speech.on != shownOn_) {

@@ -13,11 +13,14 @@ bool isSeparator(char32_t ch)
 {
     // Invisible formatting characters (Unicode's Cf: zero-width space, direction marks, byte-order mark)
     // come with pasted text and cannot be seen to be removed.
-    return QChar::isSpace(ch) || ch == U'.' || ch == U'/' || ch == U'-' ||
-           QChar::category(ch) == QChar::Punctuation_Dash || QChar::category(ch) == QChar::Other_Format;
+    return QChar::isSpace(ch) || ch == U'.' || ch == U'/' || ch == U'-'
+           || QChar::category(ch) == QChar::Punctuation_Dash || QChar::category(ch) == QChar::Other_Format;
 }
 
-bool isDecimalDigit(char32_t ch) { return QChar::isDigit(ch) && QChar::digitValue(ch) >= 0 && QChar::digitValue(ch) <= 9; }
+bool isDecimalDigit(char32_t ch)
+{
+    return QChar::isDigit(ch) && QChar::digitValue(ch) >= 0 && QChar::digitValue(ch) <= 9;
+}
 
 } // namespace
 

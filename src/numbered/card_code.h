@@ -32,10 +32,10 @@ enum class Status {
 
 struct Reading {
     Status status = Status::Empty;
-    QString code;       // when Valid: the code as printed
-    int set = -1;       // when Valid
-    int place = -1;     // when Valid
-    int digitCount = 0; // digits typed, whatever the status
+    QString code;              // when Valid: the code as printed
+    int set = -1;              // when Valid
+    int place = -1;            // when Valid
+    int digitCount = 0;        // digits typed, whatever the status
     char32_t badCharacter = 0; // when BadCharacter: the first one, as a whole code point
 };
 

@@ -53,15 +53,31 @@ QList<NumberedCard> numberedJob(int pages, bool freeCentre, RandomSource &random
     return numberedJob(pages, freeCentre, random, cardAt);
 }
 
+namespace {
+
+QList<NumberedCard> cardsOfOneSet(int count, bool freeCentre, RandomSource &random, const CardMaker &makeCard)
+{
+    random.reseed();
+    for (;;) {
+        if (auto cards = cardsOfSet(setForDraw(random.next(), freeCentre), count, makeCard))
+            return *cards;
+    }
+}
+
+} // namespace
+
 QList<NumberedCard> numberedJob(int pages, bool freeCentre, RandomSource &random, const CardMaker &makeCard)
 {
     if (pages < kMinPages || pages > kMaxPages)
         throw std::out_of_range("a numbered job has 1 to 250 pages");
-    random.reseed();
-    for (;;) {
-        if (auto cards = cardsOfSet(setForDraw(random.next(), freeCentre), qsizetype(pages) * kCardsPerPage, makeCard))
-            return *cards;
-    }
+    return cardsOfOneSet(pages * kCardsPerPage, freeCentre, random, makeCard);
+}
+
+QList<NumberedCard> numberedCards(int count, bool freeCentre, RandomSource &random)
+{
+    if (count < 1 || count > card_code::kPlaces)
+        throw std::out_of_range("a numbered job has 1 to 1,000 cards");
+    return cardsOfOneSet(count, freeCentre, random, cardAt);
 }
 
 } // namespace numbered

@@ -27,6 +27,9 @@ QList<NumberedCard> numberedJob(int pages, bool freeCentre, RandomSource &random
 // The same with the cards made by `makeCard` in place of cardAt, for tests.
 QList<NumberedCard> numberedJob(int pages, bool freeCentre, RandomSource &random, const CardMaker &makeCard);
 
+// A job of `count` cards (1 to a set's 1,000), chosen in the same way, for layouts other than four a page.
+QList<NumberedCard> numberedCards(int count, bool freeCentre, RandomSource &random);
+
 // The set a draw r in [0, 1) picks for a job: even sets have a FREE centre, odd sets not.
 int setForDraw(float r, bool freeCentre);
 

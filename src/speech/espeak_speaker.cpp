@@ -3,7 +3,9 @@
 #include "speech/speech_thread.h"
 
 #include <chrono>
-#include <thread>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace speech {
 
@@ -18,6 +20,66 @@ constexpr int kPhraseLimitMs = 10000;
 
 // How long the destructor waits for the speech thread to end before leaving it behind.
 constexpr std::chrono::milliseconds kExitLimit{500};
+
+// How long the program's end waits, all told, for threads left behind in a sound system.
+constexpr std::chrono::milliseconds kProgramEndLimit{3000};
+
+// Speech threads whose speaker has gone while they were still inside a sound system that had
+// stopped answering. They are joined once they come out; the program's end waits for them, as
+// the sound libraries' own globals go with it. One that never comes out would then run inside
+// libraries being torn down, so the process ends there without tearing anything down.
+class LeftBehind {
+public:
+    static LeftBehind &instance()
+    {
+        static LeftBehind threads;
+        return threads;
+    }
+
+    void keep(std::thread thread, std::shared_ptr<SpeechChannel> channel)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        joinExited();
+        threads_.push_back({std::move(thread), std::move(channel)});
+    }
+
+    ~LeftBehind()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kProgramEndLimit;
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (Thread &left : threads_) {
+            std::unique_lock<std::mutex> channelLock(left.channel->mutex);
+            if (!left.channel->changed.wait_until(channelLock, deadline, [&] { return left.channel->exited; })) {
+                std::fflush(nullptr);
+                std::_Exit(EXIT_SUCCESS);
+            }
+        }
+        for (Thread &left : threads_)
+            left.thread.join();
+    }
+
+private:
+    struct Thread {
+        std::thread thread;
+        std::shared_ptr<SpeechChannel> channel;
+    };
+
+    void joinExited()
+    {
+        std::erase_if(threads_, [](Thread &left) {
+            {
+                const std::lock_guard<std::mutex> channelLock(left.channel->mutex);
+                if (!left.channel->exited)
+                    return false;
+            }
+            left.thread.join();
+            return true;
+        });
+    }
+
+    std::mutex mutex_;
+    std::vector<Thread> threads_;
+};
 
 } // namespace
 
@@ -39,8 +101,13 @@ EspeakSpeaker::~EspeakSpeaker()
     channel_->changed.notify_all();
     if (!started_)
         return;
-    // A thread stuck in a sound system that does not answer is left to end with the program.
-    channel_->changed.wait_for(lock, kExitLimit, [&] { return channel_->exited; });
+    const bool exited = channel_->changed.wait_for(lock, kExitLimit, [&] { return channel_->exited; });
+    lock.unlock();
+    // Out of its loop, it touches nothing but the channel it shares.
+    if (exited)
+        thread_.join();
+    else
+        LeftBehind::instance().keep(std::move(thread_), channel_);
 }
 
 QString EspeakSpeaker::unavailableReason()
@@ -85,7 +152,9 @@ void EspeakSpeaker::startThread()
         QMetaObject::invokeMethod(
             this, [this, generation] { phraseEnded(generation); }, Qt::QueuedConnection);
     };
-    std::thread(runSpeechThread, channel_, names_).detach();
+    // Made before the thread, so that it is there to wait for it at the program's end.
+    LeftBehind::instance();
+    thread_ = std::thread(runSpeechThread, channel_, names_);
 }
 
 void EspeakSpeaker::request(const QString &phrase)

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <thread>
 
 namespace speech {
 
@@ -14,7 +15,8 @@ struct SpeechChannel;
 // Speaks through espeak-ng on a thread of its own, started (and the engine loaded) by the
 // first unavailableReason() or say(). The GUI thread never waits on it, except for the first
 // answer of unavailableReason(), and then for one second at most, and for half a second when
-// the speaker goes.
+// the speaker goes. A thread still inside the sound system then is waited for once more as the
+// program ends, so that it never runs while the libraries it is in are torn down.
 class EspeakSpeaker final : public Speaker {
     Q_OBJECT
 public:
@@ -37,6 +39,7 @@ private:
 
     LibraryNames names_;
     std::shared_ptr<SpeechChannel> channel_;
+    std::thread thread_;
     bool started_ = false;
     bool asked_ = false;
     bool speaking_ = false;

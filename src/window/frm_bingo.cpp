@@ -8,7 +8,7 @@
 #include "caller/picture_box.h"
 #include "caller/random_source.h"
 #include "cards/card_sheet.h"
-#include "checking/numbered_cards_dialog.h"
+#include "cards/numbered_print/numbered_cards_dialog.h"
 #include "design/fonts.h"
 #include "design/layout.h"
 #include "design/own_colours.h"
@@ -274,6 +274,6 @@ void frmBingo::mnuNumberedCards_Click()
     NumberedCardsDialog dialog(this);
     if (dialog.exec() == QDialog::Accepted) {
         session_->setFreeCentre(dialog.freeCentre());
-        cards_->PrintNumberedCards(dialog.pages(), dialog.freeCentre());
+        cards_->PrintNumberedCards(dialog.order());
     }
 }

@@ -5,16 +5,30 @@
 
 #include <QList>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 
 #include <memory>
 
 // One printer operation as the print run issued it.
 struct PrinterOp {
-    enum Kind { DrawPicture, SetCurrentX, SetCurrentY, SetFontSize, PrintLine, PrintEmptyLine, NewPage, EndDocument };
+    enum Kind {
+        DrawPicture,
+        SetCurrentX,
+        SetCurrentY,
+        SetFontSize,
+        PrintLine,
+        PrintEmptyLine,
+        NewPage,
+        EndDocument,
+        DrawSharpPicture,
+        DrawGrid,
+        SetLandscape,
+    };
     Kind kind = EndDocument;
     qint16 picture = -1;
-    QRectF place;    // DrawPicture
+    QRectF place;    // DrawPicture, DrawSharpPicture, DrawGrid
+    QSize cells;     // DrawGrid: columns and rows
     float value = 0; // SetCurrentX, SetCurrentY, SetFontSize
     QString text;    // PrintLine
 
@@ -23,6 +37,19 @@ struct PrinterOp {
         PrinterOp op = of(DrawPicture);
         op.picture = index;
         op.place = place;
+        return op;
+    }
+    static PrinterOp sharp(qint16 index, const QRectF &place)
+    {
+        PrinterOp op = draw(index, place);
+        op.kind = DrawSharpPicture;
+        return op;
+    }
+    static PrinterOp grid(const QRectF &place, const QSize &cells)
+    {
+        PrinterOp op = of(DrawGrid);
+        op.place = place;
+        op.cells = cells;
         return op;
     }
     static PrinterOp of(Kind kind, float value = 0, const QString &text = {})
@@ -60,6 +87,15 @@ public:
     {
         return take(PrinterOp::draw(index, QRectF(x, y, width, height)));
     }
+    bool drawSharpPicture(qint16 index, float x, float y, float side) override
+    {
+        return take(PrinterOp::sharp(index, QRectF(x, y, side, side)));
+    }
+    bool drawGrid(float x, float y, float side, int columns, int rows) override
+    {
+        return take(PrinterOp::grid(QRectF(x, y, columns * side, rows * side), QSize(columns, rows)));
+    }
+    bool setLandscape() override { return take(PrinterOp::of(PrinterOp::SetLandscape)); }
     bool setCurrentX(float x) override { return take(PrinterOp::of(PrinterOp::SetCurrentX, x)); }
     bool setCurrentY(float y) override { return take(PrinterOp::of(PrinterOp::SetCurrentY, y)); }
     bool setFontSize(float points) override { return take(PrinterOp::of(PrinterOp::SetFontSize, points)); }

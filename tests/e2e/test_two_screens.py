@@ -24,7 +24,7 @@ from window_design import ORDER_NUMBER, px  # noqa: E402
 import xharness  # noqa: E402
 from xharness import TWO_MONITORS, Rect, TwoScreenXServer, XServer, poll  # noqa: E402
 
-from Xlib import X  # noqa: E402
+from Xlib import X, error as xerror  # noqa: E402
 
 PROGRAM = None
 TITLE = "Bingo Game - Audience Display"
@@ -133,17 +133,41 @@ def frameless(x, window):
     return bool(motif and motif.value[0] & 2 and motif.value[2] == 0)
 
 
+def managed_frames(x):
+    """The mapped top-level windows that are not pop-ups: a window manager's frames, or the windows themselves."""
+    frames = []
+    for window in x.mapped_toplevels():
+        try:
+            if not window.get_attributes().override_redirect:
+                frames.append(window)
+        except xerror.BadWindow:
+            pass
+    return frames
+
+
 def choose_screen(test, item, display=None):
     """Game, Audience Screen, then the item, in test's main window; the display's window once mapped. Checks that
     the list names the main window's screen."""
     test.main.activate()
     shown = [display] if display else []
-    # Whatever is mapped already, a window manager's frames too, is not the menu looked for.
-    game = test.main.open_game_menu(exclude=shown + test.x.mapped_toplevels())
-    open_before = test.x.mapped_toplevels()
+    game = test.main.open_game_menu(exclude=shown + managed_frames(test.x))
     test.x.key("n")
-    screens = test.x.wait_for_window(None, exclude=open_before, program=test.main.program)
-    listed = [w.text for w in test.main.menu_words(screens, lambda found: "window" in [w.text for w in found])]
+    if test.main.managed:
+        # Under a window manager, by keyboard alone: the list opens on its first item, Screen 1.
+        if item != "Screen 1:":
+            test.x.key("Down")
+        test.x.key("Return")
+        return test.wait_for_display(shown)
+    seen = [test.main.window, game, *shown, *managed_frames(test.x)]
+    # A window mapped and gone again meanwhile (a frame a window manager drops) is not the list: the next one is.
+    for _ in range(3):
+        screens = test.x.wait_for_window(None, exclude=seen, program=test.main.program)
+        try:
+            found = test.main.menu_words(screens, lambda found: "window" in [w.text for w in found])
+            break
+        except (xerror.BadDrawable, xerror.BadWindow, xerror.BadMatch):
+            seen.append(screens)
+    listed = [w.text for w in found]
     # "Screen 1: <name> (1600x1080) - main window" and "Screen 2: <name> (1600x1080)".
     test.assertEqual([w for w in listed if w.startswith("Screen")], ["Screen", "Screen"], listed)
     test.assertEqual([w for w in listed if w in ("main", "window")], ["main", "window"], listed)
@@ -160,7 +184,8 @@ class DisplayChecks:
             window = self.x.wait_for_client(self.main.program, exclude=[self.main.window, *exclude])
             poll(lambda: self.x.title(window), lambda t: t == TITLE)
             return window
-        return self.x.wait_for_window(TITLE, program=self.main.program)
+        # A move makes the window afresh: the one it had may still be mapped a moment.
+        return self.x.wait_for_window(TITLE, exclude=exclude, program=self.main.program)
 
     def assert_full_screen_on(self, display, monitor):
         self.assertEqual(poll(lambda: self.x.geometry(display), lambda g: g == monitor), monitor)
@@ -189,6 +214,7 @@ class TwoScreensTest(DisplayChecks, unittest.TestCase):
     def open_with_f11(self):
         self.main.activate()
         self.x.key("F11")
+        # A move makes the window afresh: the one it had may still be mapped a moment.
         return self.x.wait_for_window(TITLE, program=self.main.program)
 
     def read_call(self, display):

@@ -216,7 +216,7 @@ class DebianPackage(unittest.TestCase):
         # Every message the page explains is one the program shows, word for word.
         messages = text.split("\nMESSAGES\n", 1)[1].split("\nOPTIONS\n", 1)[0]
         explained = re.findall(TERM, messages)
-        self.assertEqual(len(explained), 4, messages)
+        self.assertEqual(len(explained), 5, messages)
         with open(self.path(EXECUTABLE), "rb") as f:
             program = f.read()
         # The reason for a failed print, on standard error.

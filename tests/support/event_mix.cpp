@@ -229,6 +229,8 @@ QString EventMix::clearBoard()
 {
     lastEvent_ = QStringLiteral("Clear Board");
     QTest::mouseClick(window_.cmdClearBoard(), Qt::LeftButton);
+    if (window_.game().autoCalling().isRunning())
+        return QStringLiteral("automatic calling went on after Clear Board");
     return window_.board().callCount() == 0 ? QString() : QStringLiteral("Clear Board left entries");
 }
 
@@ -304,6 +306,9 @@ QString EventMix::print(Kind kind)
     }
     if (window_.board().callCount() != 0 || board_checks::playedCells(window_) != 0)
         return QStringLiteral("the board was not cleared by the print");
+    // A cleared board is a new game.
+    if (window_.game().autoCalling().isRunning())
+        return QStringLiteral("automatic calling went on after the print cleared the board");
     if (kind == PrintToFailing) {
         if (record->ops.size() != record->failAt)
             return QStringLiteral("%1 operations before the failure").arg(record->ops.size());
@@ -573,8 +578,9 @@ QString EventMix::pattern()
         QStringList named;
         for (const auto &[column, row] : cells)
             named << QStringLiteral("%1,%2").arg(column).arg(row);
-        lastEvent_ += QStringLiteral(", the cells at column,row %1 pressed, then %2")
-                          .arg(named.join(QLatin1Char(' ')), accepted ? QStringLiteral("OK") : QStringLiteral("Cancel"));
+        lastEvent_ +=
+            QStringLiteral(", the cells at column,row %1 pressed, then %2")
+                .arg(named.join(QLatin1Char(' ')), accepted ? QStringLiteral("OK") : QStringLiteral("Cancel"));
         QString problem;
         const bool asked = answerModal(
             [item] { item->trigger(); },
@@ -608,7 +614,8 @@ QString EventMix::pattern()
     const patterns::PatternKind now = choice.pattern().kind();
     if (accepted ? now != kind : !(choice.pattern() == before))
         return QStringLiteral("the pattern in play is %1").arg(choice.pattern().name());
-    if (accepted && kind == patterns::PatternKind::Custom && choice.pattern().ways() != QList<patterns::CellMask>{edited})
+    if (accepted && kind == patterns::PatternKind::Custom
+        && choice.pattern().ways() != QList<patterns::CellMask>{edited})
         return QStringLiteral("the custom pattern in play is not the cells pressed");
     return {};
 }

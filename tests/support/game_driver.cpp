@@ -2,7 +2,7 @@
 
 #include "caller/board_controls.h"
 #include "caller/number_cell.h"
-#include "checking/numbered_cards_dialog.h"
+#include "cards/numbered_print/numbered_cards_dialog.h"
 #include "game/game_menu.h"
 #include "support/modal_answer.h"
 #include "support/scripted_random.h"
@@ -13,9 +13,9 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
