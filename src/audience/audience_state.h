@@ -29,6 +29,7 @@ struct AudienceState {
     bool freeCentre = true;               // the cards in play have a FREE centre, shown in the pattern's centre
     std::optional<int> secondsToNextCall; // automatic calling's countdown
     bool paused = false;                  // automatic calling paused
+    QString roomAddress;                  // the room display's address, shown with its QR code in a corner
 
     bool operator==(const AudienceState &) const = default;
 };

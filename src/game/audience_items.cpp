@@ -44,6 +44,7 @@ audience::AudienceState AudienceItems::roomView(const GameState &state)
         room.secondsToNextCall = state.autoCalling.secondsLeft;
         room.paused = state.autoCalling.standsStill();
     }
+    room.roomAddress = state.roomAddress;
     return room;
 }
 

@@ -7,6 +7,7 @@
 #include "game/game_session.h"
 #include "game/pattern_choice.h"
 #include "game/speech_items.h"
+#include "room/room_display.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -27,6 +28,7 @@ GameMenu::GameMenu(QMainWindow &window, GameSession &session)
     menu_->addSeparator();
     autoCall_ = new AutoCallItems(menu_, session_);
     connect(&session_, &GameSession::stateChanged, this, &GameMenu::show);
+    connect(roomItem_, &QAction::toggled, this, &GameMenu::switchRoomDisplay);
     show();
 }
 
@@ -38,6 +40,8 @@ void GameMenu::buildItems()
     audienceItem_->setCheckable(true);
     audienceItem_->setShortcut(QKeySequence(Qt::Key_F11));
     screensMenu_ = menu_->addMenu(tr("Audience Scree&n"));
+    roomItem_ = menu_->addAction(tr("Room &Display on the Network\u2026"));
+    roomItem_->setCheckable(true);
     menu_->addSeparator();
     withdrawItem_ = menu_->addAction(tr("&Withdraw Last Call"), this, &GameMenu::withdrawLastCall);
     withdrawItem_->setShortcut(QKeySequence::Undo);
@@ -48,6 +52,22 @@ void GameMenu::buildItems()
 }
 
 void GameMenu::show() { withdrawItem_->setEnabled(!session_.state().calls.isEmpty()); }
+
+void GameMenu::switchRoomDisplay(bool on)
+{
+    if (!room_) {
+        // The page shows what the audience display shows, less the corner that points at the page.
+        room_ = new RoomDisplay(window_, [this] {
+            room::RoomState state{AudienceItems::roomView(session_.state()), {}, {}};
+            state.board.roomAddress.clear();
+            return state;
+        });
+        connect(&session_, &GameSession::stateChanged, room_, &RoomDisplay::refresh);
+        connect(room_, &RoomDisplay::failed, roomItem_, [this] { roomItem_->setChecked(false); });
+        connect(room_, &RoomDisplay::cornerChanged, this, [this] { session_.setRoomAddress(room_->cornerAddress()); });
+    }
+    room_->setOn(on);
+}
 
 void GameMenu::withdrawLastCall()
 {

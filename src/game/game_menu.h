@@ -7,6 +7,7 @@ class AutoCallItems;
 class GameSession;
 class SpeechItems;
 class PatternChoice;
+class RoomDisplay;
 class QAction;
 class QMainWindow;
 class QMenu;
@@ -25,6 +26,9 @@ public:
     QMenu *menu() const { return menu_; }
     QAction *audienceDisplayItem() const { return audienceItem_; }
     QMenu *audienceScreens() const { return screensMenu_; }
+    QAction *roomDisplayItem() const { return roomItem_; }
+    // Null until the room display is first switched on.
+    RoomDisplay *roomDisplay() const { return room_; }
     QAction *withdrawItem() const { return withdrawItem_; }
     QAction *checkCardItem() const { return checkItem_; }
     QMenu *patternMenu() const { return patternMenu_; }
@@ -42,12 +46,15 @@ public slots:
 private:
     void buildItems();
     void show();
+    void switchRoomDisplay(bool on);
 
     QMainWindow &window_;
     GameSession &session_;
     QMenu *menu_;
     QAction *audienceItem_ = nullptr;
     QMenu *screensMenu_ = nullptr;
+    QAction *roomItem_ = nullptr;
+    RoomDisplay *room_ = nullptr;
     QAction *withdrawItem_ = nullptr;
     QMenu *patternMenu_ = nullptr;
     QAction *checkItem_ = nullptr;

@@ -37,6 +37,7 @@ GameState GameSession::state() const
     state.pattern = pattern_;
     state.patternExample = pattern_.example();
     state.freeCentre = freeCentre_;
+    state.roomAddress = roomAddress_;
     GameState::AutoCalling &calling = state.autoCalling;
     if (caller_) {
         calling.running = caller_->isRunning();
@@ -70,6 +71,12 @@ qint16 GameSession::withdrawLastCall() { return board_.withdrawLastCall(); }
 void GameSession::choosePattern(const patterns::Pattern &pattern)
 {
     pattern_ = pattern;
+    publish();
+}
+
+void GameSession::setRoomAddress(const QString &address)
+{
+    roomAddress_ = address;
     publish();
 }
 

@@ -59,6 +59,8 @@ public:
     // unavailable for the rest of the run.
     void setSpeech(bool on);
     void setRate(speech::Rate rate);
+    // The room display's address for the audience display's corner; empty for none.
+    void setRoomAddress(const QString &address);
 
     // Holds calling for as long as it lives.
     class Holding {
@@ -99,5 +101,6 @@ private:
     QString unavailableReason_;
     speech::Rate rate_ = speech::Rate::Normal;
     std::unique_ptr<speech::Speaker> speaker_;
+    QString roomAddress_;
     GameState published_;
 };

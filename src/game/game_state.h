@@ -48,6 +48,7 @@ struct GameState {
     bool freeCentre = true;                // the cards printed last have the FREE centre
     AutoCalling autoCalling;
     Speech speech;
+    QString roomAddress; // the room display's address, for the audience display's corner; empty if not shown
 
     // 0 before the first call.
     qint16 lastCall() const { return calls.isEmpty() ? qint16(0) : calls.last(); }
