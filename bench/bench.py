@@ -212,6 +212,33 @@ def main():
                  first / 150, "reported"))
     rows.append(("Call to the first audio sample, later calls (median)", f"{later:.0f} ms", "150 ms", later / 150,
                  "< 1x"))
+
+    # The room display: 1,000 live clients on loopback against the real window's server (offscreen).
+    room = os.path.join(args.build, "bench", "bench_room_load")
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    result = subprocess.run([room, "1000"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=300,
+                            env=env)
+    if result.returncode != 0:
+        raise RuntimeError(f"{room} ended with status {result.returncode}\n{result.stderr}")
+    lines = [line.split() for line in result.stdout.splitlines() if line.strip()]
+    median = values(lines, "room_press_to_last_client_median_ms")[0]
+    p99 = values(lines, "room_press_to_last_client_p99_ms")[0]
+    rows.append(("Get Number press to the last of 1,000 live clients, median", f"{median:.1f} ms", "100 ms",
+                 median / 100, "reported"))
+    rows.append(("Get Number press to the last of 1,000 live clients, p99", f"{p99:.1f} ms", "100 ms", p99 / 100,
+                 "< 1x"))
+    alone = values(lines, "room_press_gui_cpu_ms_alone")[0]
+    loaded = values(lines, "room_press_gui_cpu_ms_with_clients")[0]
+    rows.append(("CPU time of a press on the window's thread, 1,000 clients against none", f"{loaded:.2f} ms",
+                 f"{alone:.2f} ms, room display off", loaded / alone, "reported"))
+    per_client = values(lines, "room_kib_per_client")[0]
+    rows.append(("Resident memory per live client", f"{per_client:.1f} KiB", "16 KiB", per_client / 16, "<= 1x"))
+    idle = values(lines, "room_idle_cpu_ms_per_s")[0]
+    rows.append(("CPU time while 1,000 clients sit idle, per second", f"{idle:.3f} ms", "1 ms", idle, "~0"))
+    refused = values(lines, "room_cap_refused_503")[0]
+    extra = values(lines, "room_cap_extra_connections")[0]
+    rows.append((f"Connections past the cap of 2,000 refused with 503 (of {extra:.0f} more)", f"{refused:.0f}",
+                 "100", refused / 100, "1x"))
     print_table(rows, args.runs)
 
 

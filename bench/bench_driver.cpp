@@ -18,7 +18,7 @@
 #include "cards/printer.h"
 #include "cups/private_cups.h"
 #include "design/application.h"
-#include "game/audience_control.h"
+#include "game/audience_items.h"
 #include "game/game_menu.h"
 #include "popup/splash_message.h"
 #include "process_figures.h"

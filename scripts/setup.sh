@@ -4,12 +4,14 @@
 # What building and running the program needs. Speech: the espeak-ng engine and the audio
 # library's headers (they bring the libraries and the voice data), and PulseAudio's client library.
 # qt6-wayland: on a Wayland desktop with no X display (no Xwayland) the program runs natively on
-# Wayland, and Qt needs this plugin for it.
+# Wayland, and Qt needs this plugin for it. The room display: Boost's headers (Beast and Asio, header
+# only) and libqrencode for its QR code.
 RUN_PACKAGES=(
   g++ cmake make pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev libxcb1-dev qt6-wayland
   libcups2-dev
   libespeak-ng-dev libpcaudio-dev libpulse0
+  libboost-dev libqrencode-dev
   fonts-liberation fontconfig
 )
 # What the tests need besides: an X server and a client library to drive it, a desktop's dark
@@ -19,7 +21,8 @@ RUN_PACKAGES=(
 # manual page); for the audience display, Xorg with the dummy driver and xrandr (two monitors),
 # and tesseract to read it; the desktops the popup is tried under: the window managers of KDE
 # (kwin-x11), GNOME (mutter) and openbox, xdotool to activate windows, and weston with Xwayland
-# for a Wayland session.
+# for a Wayland session. The room display: QtWebSockets as the test client, zbarimg to read the QR codes,
+# and Chromium headless with its WebDriver to open the page.
 TEST_PACKAGES=(
   xvfb xauth x11-utils python3 python3-xlib qt6ct
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils tesseract-ocr
@@ -27,6 +30,7 @@ TEST_PACKAGES=(
   pulseaudio pulseaudio-utils
   strace desktop-file-utils dpkg-dev file lintian appstream man-db
   kwin-x11 mutter openbox xdotool weston xwayland
+  qt6-websockets-dev zbar-tools chromium chromium-driver
 )
 
 as_root() {

@@ -6,7 +6,7 @@
 #include "audience/audience_scene.h"
 #include "audience/audience_state.h"
 #include "design/application.h"
-#include "game/audience_control.h"
+#include "game/audience_items.h"
 #include "game/game_state.h"
 #include "patterns/pattern.h"
 #include "support/paint_checks.h"
@@ -650,7 +650,7 @@ void TestAudience::patternSketch()
     game.patternExample = game.pattern.example();
     game.freeCentre = freeCentre;
     AudienceDisplay &shown = openedOn(QStringLiteral("HDMI-1"));
-    shown.setState(AudienceControl::roomView(game));
+    shown.setState(AudienceItems::roomView(game));
     const QImage image = painted(shown);
     const audience::AudienceLayout &layout = shown.audienceLayout();
     const AudienceScene &scene = shown.scene();

@@ -7,15 +7,16 @@
 #include "cards/recording_printer.h"
 #include "checking/check_card_dialog.h"
 #include "design/application.h"
-#include "game/audience_control.h"
+#include "game/audience_items.h"
 #include "game/game_menu.h"
 #include "game/game_session.h"
-#include "game/night_control.h"
+#include "game/night_items.h"
 #include "game/pattern_choice.h"
 #include "night/programme_dialog.h"
 #include "night/programme_file.h"
 #include "numbered/card_code.h"
 #include "popup/splash_message.h"
+#include "room/room_state.h"
 #include "support/game_driver.h"
 #include "support/modal_answer.h"
 #include "support/scripted_random.h"
@@ -111,7 +112,7 @@ frmBingo &TestGameNight::withProgramme()
     seams.now = [] { return kNight; };
     window = game_driver::freshWindow(random, std::move(seams));
     chosenFile = write(folder, QStringLiteral("friday.txt"), kProgramme);
-    NightControl &night = window->game().night();
+    NightItems &night = window->game().night();
     night.setSeams({[this](QWidget *, ProgrammeDialog::FileUse) { return chosenFile; }, {}});
     const bool answered = answerModal([&night] { night.programmeItem()->trigger(); }, [](QWidget *modal) {
         auto *dialog = qobject_cast<ProgrammeDialog *>(modal);
@@ -227,7 +228,7 @@ void TestGameNight::enterAfterOpenMeansOk()
 void TestGameNight::nextGameStepsThroughTheProgramme()
 {
     frmBingo &w = withProgramme();
-    const auto state = [&w] { return AudienceControl::roomView(w.session().state()); };
+    const auto state = [&w] { return AudienceItems::roomView(w.session().state()); };
     QCOMPARE(state().gameTitle, QString());
     game_driver::play(w, random, QStringLiteral("H12 H40"));
 
@@ -299,7 +300,7 @@ void TestGameNight::aClaimIsKeptAndShownToTheRoom()
     QCOMPARE(claim.lastCall, 67);
 
     // The room's display opened, the card on it; the calls stay.
-    AudienceControl &audience = w.game().audience();
+    AudienceItems &audience = w.game().audience();
     QVERIFY(audience.isOpen());
     const audience::AudienceState &shown = audience.display()->state();
     QVERIFY(shown.shownCard);
@@ -310,6 +311,17 @@ void TestGameNight::aClaimIsKeptAndShownToTheRoom()
     QVERIFY(shown.shownCard->called[0] && shown.shownCard->outlined[0] && !shown.shownCard->outlined[1]);
     QCOMPARE(shown.calls, (QList<qint16>{2, 68, 5, 67}));
     QCOMPARE(shown.gameTitle, QStringLiteral("Game 1 of 3"));
+    // The room's web page shows the same game and claim.
+    room::RoomState page{AudienceItems::roomView(w.session().state()), {}, {}};
+    NightItems::addToRoomPage(page, w.session().state());
+    QCOMPARE(page.game, (room::GameStrip{1, 3, QStringLiteral("Early Bird"), QStringLiteral("Four Corners"),
+                                         QStringLiteral("Ten pounds")}));
+    QVERIFY(page.claim);
+    QCOMPARE(page.claim->code, kCode);
+    QVERIFY(page.claim->bingo);
+    QCOMPARE(page.claim->cells.size(), 25);
+    QCOMPARE(page.claim->cells.front(), 2);
+    QVERIFY(page.claim->marked.front() && !page.claim->marked[1]);
     audience.display()->resize(1280, 720);
     game_driver::saveGrab(audience.display(), QStringLiteral("night-claim"));
 
@@ -349,7 +361,7 @@ void TestGameNight::theReportsMessagesAreHonest()
     game_driver::play(w, random, QStringLiteral("H2 H68"));
     auto record = std::make_shared<PrintRecord>();
     record->failAt = failAt;
-    NightControl &night = w.game().night();
+    NightItems &night = w.game().night();
     night.setSeams({{}, [record, printer]() -> std::unique_ptr<Printer> {
                         if (!printer)
                             return nullptr;

@@ -8,9 +8,9 @@
 #include "cards/recording_printer.h"
 #include "cards/sheet_layout.h"
 #include "design/application.h"
-#include "game/auto_call_control.h"
+#include "game/auto_call_items.h"
 #include "game/game_menu.h"
-#include "game/speech_control.h"
+#include "game/speech_items.h"
 #include "popup/splash_message.h"
 #include "speech/phrases.h"
 #include "speech/recording_speaker.h"
@@ -57,7 +57,7 @@ QStringList itemStates(const QMenu *menu)
     return states;
 }
 
-QAction *intervalItem(const AutoCallControl &control, int seconds)
+QAction *intervalItem(const AutoCallItems &control, int seconds)
 {
     for (QAction *item : control.intervalMenu()->actions()) {
         if (item->text() == QStringLiteral("%1 seconds").arg(seconds))
@@ -99,7 +99,7 @@ private slots:
 private:
     frmBingo &fresh();
     void switchSpeechOn();
-    AutoCallControl &autoCalling() const { return window->game().autoCalling(); }
+    AutoCallItems &autoCalling() const { return window->game().autoCalling(); }
     int presses() const { return static_cast<int>(pressed->count()); }
     void advanceTo(qint64 ms) { clock->advance(ms - (clock->now() - start)); }
 
@@ -200,7 +200,7 @@ void TestGameVoice::silentWhenOff()
 void TestGameVoice::rateItems()
 {
     frmBingo &w = fresh();
-    SpeechControl &speech = w.game().speech();
+    SpeechItems &speech = w.game().speech();
     speech.slowItem()->trigger();
     switchSpeechOn();
     QCOMPARE(speaker->rate, speech::Rate::Slow);
@@ -231,7 +231,7 @@ void TestGameVoice::speakerThatCannotSpeak()
         return states;
     };
     const QStringList othersBefore = others();
-    QSignalSpy switched(&w.game().speech(), &SpeechControl::switched);
+    QSignalSpy switched(&w.game().speech(), &SpeechItems::switched);
 
     speak->trigger();
 

@@ -14,7 +14,6 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Bingo Game - Audience Display");
 const QMargins kFrameAllowance{2, 24, 2, 2};
 
 QScreen *screenOf(const QWidget *widget) { return widget ? widget->screen() : QGuiApplication::primaryScreen(); }
@@ -38,7 +37,7 @@ void drawBox(QPainter &painter, const audience::SceneBox &box, qreal outline)
 AudienceDisplay::AudienceDisplay() : QWidget(nullptr, Qt::Window | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("AudienceDisplay"));
-    setWindowTitle(kTitle);
+    setWindowTitle(tr("Bingo Game - Audience Display"));
     // Shown and clicked without ever taking the keyboard from the main window, where Space calls.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
@@ -57,8 +56,12 @@ void AudienceDisplay::setState(const audience::AudienceState &state)
 {
     if (state == state_)
         return;
-    if (isVisible())
+    if (state.roomAddress != state_.roomAddress) {
+        roomCode_ = qrcode::encode(state.roomAddress.toUtf8());
+        update(); // what lay under the corner comes back too
+    } else if (isVisible()) {
         update(audience::changedArea(audienceLayout(), state_, state));
+    }
     state_ = state;
     sceneStale_ = true;
 }
@@ -182,6 +185,37 @@ void AudienceDisplay::paintEvent(QPaintEvent *event)
         painter.setPen(text.colour);
         painter.drawText(text.origin, text.text);
     }
+    if (!state_.roomAddress.isEmpty() && region.intersects(roomCorner()))
+        paintRoomCorner(painter);
+}
+
+QRect AudienceDisplay::roomCorner() const
+{
+    if (state_.roomAddress.isEmpty())
+        return {};
+    const int side = qRound(std::min(height() * 0.24, width() * 0.15));
+    const int margin = qRound(std::min(width(), height()) * 0.01);
+    const int label = qRound(side * 0.16);
+    return QRect(width() - margin - side, height() - margin - side - label, side, side + label);
+}
+
+// A white card: the address over its QR code, in the bottom right corner.
+void AudienceDisplay::paintRoomCorner(QPainter &painter) const
+{
+    const QRect card = roomCorner();
+    painter.fillRect(card, Qt::white);
+    const int label = card.height() - card.width();
+    QFont font = layout_.fonts().caption;
+    font.setBold(true);
+    font.setPixelSize(std::max(6, qRound(label * 0.6)));
+    const QRect text(card.left(), card.top(), card.width(), label);
+    const qreal wide = QFontMetricsF(font).horizontalAdvance(state_.roomAddress);
+    if (wide > text.width() * 0.94)
+        font.setPixelSize(std::max(6, static_cast<int>(font.pixelSize() * text.width() * 0.94 / wide)));
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(text, Qt::AlignCenter, state_.roomAddress);
+    qrcode::draw(painter, QRectF(card.left(), card.top() + label, card.width(), card.width()), roomCode_);
 }
 
 void AudienceDisplay::resizeEvent(QResizeEvent *event)

@@ -5,6 +5,7 @@
 #include "audience/audience_scene.h"
 #include "audience/audience_state.h"
 #include "audience/number_sprites.h"
+#include "qrcode/qr_code.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -37,6 +38,8 @@ public:
     // What is laid out and drawn, for checks.
     const audience::AudienceLayout &audienceLayout() const;
     const audience::AudienceScene &scene() const;
+    // Where the room display's address and QR code go when the state has an address.
+    QRect roomCorner() const;
 
 signals:
     // Closed by Esc or by the window manager.
@@ -51,6 +54,7 @@ protected:
 private:
     void apply(const audience::Placement &placement, QScreen *screen);
     void screensChanged();
+    void paintRoomCorner(QPainter &painter) const;
     audience::Surroundings surroundings() const;
     // Keeps the place and size the caller gave it as a window, for its next opening as one.
     void rememberWindow();
@@ -61,6 +65,7 @@ private:
     mutable std::array<audience::NumberSprites, 2> cellDigits_; // uncalled, called
     mutable audience::AudienceScene scene_;
     mutable bool sceneStale_ = true;
+    qrcode::QrCode roomCode_;
     audience::Placement placement_;
     std::optional<QRect> remembered_;
     QPointer<const QWidget> mainWindow_;

@@ -220,10 +220,13 @@ void AudienceLayout::sizeFonts()
     const QStringList calls = allCalls();
     fonts_.lastCall = fitted(true, calls, lastCallRoom());
     fonts_.count = fitted(true, allCounts(), textRoom(count_));
-    fonts_.caption = fitted(false, {kPreviousCaption}, textRoom(caption_));
+    fonts_.caption = fitted(false, {audience::previousCaption()}, textRoom(caption_));
     fonts_.previous = fitted(true, calls, textRoom(previous_[0]));
     fonts_.patternName =
-        fitted(true, {QStringLiteral("Postage Stamp"), QStringLiteral("Picture Frame")}, textRoom(patternName_));
+        fitted(true,
+               {patterns::Pattern::standard(patterns::PatternKind::PostageStamp).name(),
+                patterns::Pattern::standard(patterns::PatternKind::PictureFrame).name()},
+               textRoom(patternName_));
     QStringList ways;
     for (const patterns::PatternKind kind : patterns::kKinds) {
         if (kind != patterns::PatternKind::Custom && !patterns::Pattern::standard(kind).waysInWords().isEmpty())
@@ -231,8 +234,8 @@ void AudienceLayout::sizeFonts()
     }
     fonts_.patternWays = fitted(false, ways, textRoom(patternWays_));
     fonts_.patternFree = fitted(true, {freeText()}, textRoom(patternCells_[kPatternCells / 2]));
-    fonts_.countdown = fitted(false, {QStringLiteral("Next call in 88 s")}, textRoom(countdown_));
-    fonts_.paused = fitted(true, {kPausedText}, textRoom(countdown_));
+    fonts_.countdown = fitted(false, {audience::countdownText(88)}, textRoom(countdown_));
+    fonts_.paused = fitted(true, {audience::pausedText()}, textRoom(countdown_));
     if (hasGameLine())
         fonts_.gameLine = fitted(true, {QStringLiteral("Game 10 of 12 \u00b7 Early Bird \u00b7 Four Corners \u00b7 \u00a3100")},
                                  textRoom(gameLine_));

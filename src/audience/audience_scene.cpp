@@ -118,7 +118,7 @@ void addCalls(AudienceScene &scene, const AudienceLayout &layout, const Audience
     const QList<qint16> previous = previousCalls(state.calls);
     if (previous.isEmpty())
         return;
-    scene.texts.append(centred(Part::Caption, kPreviousCaption, fonts.caption, layout.previousCaption(),
+    scene.texts.append(centred(Part::Caption, previousCaption(), fonts.caption, layout.previousCaption(),
                                layout.textRoom(layout.previousCaption()), palette::kQuietText));
     for (int i = 0; i < previous.size(); ++i) {
         const QRectF box = layout.previous(i);
@@ -164,7 +164,7 @@ void addCountdown(AudienceScene &scene, const AudienceLayout &layout, const Audi
     if (state.paused) {
         scene.boxes.append({Part::Paused, box, palette::kLitFill, true});
         scene.texts.append(
-            centred(Part::Paused, kPausedText, layout.fonts().paused, box, layout.textRoom(box), palette::kLitText));
+            centred(Part::Paused, pausedText(), layout.fonts().paused, box, layout.textRoom(box), palette::kLitText));
         return;
     }
     const QString text = countdownText(state);

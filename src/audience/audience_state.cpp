@@ -11,14 +11,14 @@ QString freeText() { return QCoreApplication::translate("audience", "FREE"); }
 
 QString callText(int n)
 {
-    return QString::fromLatin1(board::columnOf(n).letter) + QLatin1Char(' ') + QString::number(n);
+    return board::letter(n) + QLatin1Char(' ') + QString::number(n);
 }
 
 QString countText(qsizetype calls)
 {
     if (calls == 0)
         return {};
-    return QStringLiteral("Ball %1 of %2").arg(calls).arg(board::kNumbers);
+    return QCoreApplication::translate("audience", "Ball %1 of %2").arg(calls).arg(board::kNumbers);
 }
 
 QList<qint16> previousCalls(const QList<qint16> &calls)
@@ -33,8 +33,14 @@ QString countdownText(const AudienceState &state)
 {
     if (state.paused || !state.secondsToNextCall)
         return {};
-    return QStringLiteral("Next call in %1 s").arg(*state.secondsToNextCall);
+    return countdownText(*state.secondsToNextCall);
 }
+
+QString countdownText(int seconds) { return QCoreApplication::translate("audience", "Next call in %1 s").arg(seconds); }
+
+QString previousCaption() { return QCoreApplication::translate("audience", "Previous calls"); }
+
+QString pausedText() { return QCoreApplication::translate("audience", "PAUSED"); }
 
 QString gameLineText(const AudienceState &state)
 {

@@ -12,8 +12,9 @@ constexpr int kPatternSide = 5;
 constexpr int kPatternCells = kPatternSide * kPatternSide;
 constexpr int kPreviousShown = 5;
 
-inline const QString kPreviousCaption = QStringLiteral("Previous calls");
-inline const QString kPausedText = QStringLiteral("PAUSED");
+// The caption over the previous calls, and what stands for the countdown while calling is paused.
+QString previousCaption();
+QString pausedText();
 
 // Written in the pattern's centre cell when the cards have a FREE centre.
 QString freeText();
@@ -44,6 +45,7 @@ struct AudienceState {
     bool freeCentre = true;               // the cards in play have a FREE centre, shown in the pattern's centre
     std::optional<int> secondsToNextCall; // automatic calling's countdown
     bool paused = false;                  // automatic calling paused
+    QString roomAddress;                  // the room display's address, shown with its QR code in a corner
     // The programme's game: "Game 4 of 8", its name and prize; all empty without a programme.
     QString gameTitle;
     QString gameName;
@@ -64,6 +66,8 @@ QList<qint16> previousCalls(const QList<qint16> &calls);
 
 // "Next call in 7 s"; empty when no countdown runs or calling is paused.
 QString countdownText(const AudienceState &state);
+// "Next call in 7 s".
+QString countdownText(int seconds);
 
 // "Game 4 of 8 · Early Bird · Four Corners · £15": the game line over the board; empty without a programme.
 QString gameLineText(const AudienceState &state);

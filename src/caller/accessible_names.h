@@ -2,6 +2,7 @@
 
 #include "caller/board.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 // What a screen reader says for the controls whose meaning is only their colour.
@@ -11,10 +12,10 @@ namespace accessible_names {
 inline QString boardCell(int index, bool called)
 {
     const int n = index + 1;
-    return QStringLiteral("%1 %2, %3")
-        .arg(QLatin1String(board::columnOf(n).letter))
-        .arg(n)
-        .arg(called ? QStringLiteral("called") : QStringLiteral("not called"));
+    return (called ? QCoreApplication::translate("accessible_names", "%1 %2, called")
+                   : QCoreApplication::translate("accessible_names", "%1 %2, not called"))
+        .arg(board::letter(n))
+        .arg(n);
 }
 
 } // namespace accessible_names

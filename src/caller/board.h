@@ -31,6 +31,11 @@ inline constexpr Column kColumns[5] = {
 // Column of n, for n in 1..75.
 const Column &columnOf(int n);
 
+// The letter of n's column, "B", for n in 1..75.
+QString letter(int n);
+// How a call is named to the caller: "B-12", as the log shows it without its padding.
+QString callName(int n);
+
 // "B-12" right-justified in 7 characters.
 QString logEntry(const QString &letter, int n);
 

@@ -51,9 +51,8 @@ void BoardControls::setNumberPickedText(qint16 n) { lblNumberPicked_ = QString::
 
 void BoardControls::showLetter(qint16 n)
 {
-    const board::Column &column = board::columnOf(n);
-    lblLetterPicked_ = QString::fromLatin1(column.letter);
-    controls_.ImageNumbersPicked[0]->setPicture(pictures::ImageNumbers(column.picture));
+    lblLetterPicked_ = board::letter(n);
+    controls_.ImageNumbersPicked[0]->setPicture(pictures::ImageNumbers(board::columnOf(n).picture));
 }
 
 int BoardControls::callCount() const { return controls_.lstOrderNumber->count(); }

@@ -5,13 +5,15 @@
 #include "caller/random_source.h"
 #include "popup/splash_message.h"
 
+#include <QCoreApplication>
+
 namespace calling {
 
 void GetNumber(BoardControls &board, RandomSource &random)
 {
     random.reseed();
     if (board.callCount() == board::kNumbers) {
-        modSplashMessage::MessageText = QStringLiteral("No Numbers Left - Start New Game");
+        modSplashMessage::MessageText = QCoreApplication::translate("calling", "No Numbers Left - Start New Game");
         modSplashMessage::ShowMessage();
         return;
     }

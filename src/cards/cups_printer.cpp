@@ -1,6 +1,8 @@
 #include "cards/cups_printer.h"
 
 #include "cards/pdf_page_printer.h"
+#include "design/layout.h"
+#include "runtime/loaded_library.h"
 
 #include <QBuffer>
 #include <QDeadlineTimer>
@@ -46,12 +48,7 @@ struct CupsApi {
     decltype(&::ippPort) ippPort;
 };
 
-template <typename Function>
-bool resolve(QLibrary &library, Function &function, const char *name)
-{
-    function = reinterpret_cast<Function>(library.resolve(name));
-    return function != nullptr;
-}
+using loaded_library::resolve;
 
 // Loaded and resolved once; null when libcups or one of its functions is missing.
 const CupsApi *loadCups()

@@ -8,9 +8,6 @@
 // What the check dialog says about a verdict, in the words the hall uses.
 namespace verdict_text {
 
-// "B-12", as the call log writes a call, without its padding.
-QString call(int n);
-
 // "BINGO" or "Not a bingo".
 QString headline(const patterns::Verdict &verdict);
 

@@ -2,12 +2,13 @@
 
 #include <QObject>
 
-class AudienceControl;
-class AutoCallControl;
+class AudienceItems;
+class AutoCallItems;
 class GameSession;
-class NightControl;
-class SpeechControl;
+class NightItems;
+class SpeechItems;
 class PatternChoice;
+class RoomDisplay;
 class QAction;
 class QMainWindow;
 class QMenu;
@@ -26,14 +27,17 @@ public:
     QMenu *menu() const { return menu_; }
     QAction *audienceDisplayItem() const { return audienceItem_; }
     QMenu *audienceScreens() const { return screensMenu_; }
+    QAction *roomDisplayItem() const { return roomItem_; }
+    // Null until the room display is first switched on.
+    RoomDisplay *roomDisplay() const { return room_; }
     QAction *withdrawItem() const { return withdrawItem_; }
     QAction *checkCardItem() const { return checkItem_; }
     QMenu *patternMenu() const { return patternMenu_; }
-    AudienceControl &audience() const { return *audience_; }
+    AudienceItems &audience() const { return *audience_; }
     PatternChoice &patternChoice() const { return *pattern_; }
-    SpeechControl &speech() const { return *speech_; }
-    AutoCallControl &autoCalling() const { return *autoCall_; }
-    NightControl &night() const { return *night_; }
+    SpeechItems &speech() const { return *speech_; }
+    AutoCallItems &autoCalling() const { return *autoCall_; }
+    NightItems &night() const { return *night_; }
 
 public slots:
     // Asks "Withdraw B-12?"; Yes takes the last call back.
@@ -44,18 +48,21 @@ public slots:
 private:
     void buildItems();
     void show();
+    void switchRoomDisplay(bool on);
 
     QMainWindow &window_;
     GameSession &session_;
     QMenu *menu_;
     QAction *audienceItem_ = nullptr;
     QMenu *screensMenu_ = nullptr;
+    QAction *roomItem_ = nullptr;
+    RoomDisplay *room_ = nullptr;
     QAction *withdrawItem_ = nullptr;
     QMenu *patternMenu_ = nullptr;
     QAction *checkItem_ = nullptr;
     PatternChoice *pattern_ = nullptr;
-    AudienceControl *audience_ = nullptr;
-    SpeechControl *speech_ = nullptr;
-    AutoCallControl *autoCall_ = nullptr;
-    NightControl *night_ = nullptr;
+    AudienceItems *audience_ = nullptr;
+    SpeechItems *speech_ = nullptr;
+    AutoCallItems *autoCall_ = nullptr;
+    NightItems *night_ = nullptr;
 };

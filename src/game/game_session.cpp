@@ -46,6 +46,7 @@ GameState GameSession::state() const
     state.pattern = pattern_;
     state.patternExample = pattern_.example();
     state.freeCentre = freeCentre_;
+    state.roomAddress = roomAddress_;
     GameState::AutoCalling &calling = state.autoCalling;
     if (caller_) {
         calling.running = caller_->isRunning();
@@ -153,6 +154,12 @@ void GameSession::cardsPrinted(const QList<numbered::NumberedCard> &cards)
     }
     for (auto it = places.constBegin(); it != places.constEnd(); ++it)
         night_.cardsPrinted(it.key(), it.value());
+    publish();
+}
+
+void GameSession::setRoomAddress(const QString &address)
+{
+    roomAddress_ = address;
     publish();
 }
 

@@ -65,6 +65,8 @@ public:
     // unavailable for the rest of the run.
     void setSpeech(bool on);
     void setRate(speech::Rate rate);
+    // The room display's address for the audience display's corner; empty for none.
+    void setRoomAddress(const QString &address);
 
     // The night of games. The programme in use; the game in play stays while it has it.
     void setProgramme(night::Programme programme);
@@ -122,6 +124,7 @@ private:
     QString unavailableReason_;
     speech::Rate rate_ = speech::Rate::Normal;
     std::unique_ptr<speech::Speaker> speaker_;
+    QString roomAddress_;
     night::Night night_;
     GameState published_;
 };

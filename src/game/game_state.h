@@ -66,6 +66,7 @@ struct GameState {
     bool freeCentre = true;                // the cards printed last have the FREE centre
     AutoCalling autoCalling;
     Speech speech;
+    QString roomAddress; // the room display's address, for the audience display's corner; empty if not shown
     Night night;
 
     // 0 before the first call.

@@ -1,6 +1,7 @@
 #include "night/night_report.h"
 
 #include "cards/printer.h"
+#include "caller/board.h"
 #include "checking/verdict_text.h"
 #include "design/layout.h"
 #include "night/night.h"
@@ -67,7 +68,7 @@ void addCalls(QList<Line> &out, const PlayedGame &game)
     out.append({Style::Text, tr("Calls, in order (%1):").arg(game.calls.size()), true});
     QStringList row;
     for (int i = 0; i < game.calls.size(); ++i) {
-        row << QStringLiteral("%1. %2").arg(i + 1).arg(verdict_text::call(game.calls[i]));
+        row << QStringLiteral("%1. %2").arg(i + 1).arg(board::callName(game.calls[i]));
         if (row.size() == kCallsPerLine || i + 1 == game.calls.size()) {
             out.append({Style::Text, QStringLiteral("    ") + row.join(QStringLiteral("  ")), true});
             row.clear();
@@ -86,7 +87,7 @@ void addClaims(QList<Line> &out, const Night &night, int played)
             out.append({Style::Text, tr("Claims:"), true});
         any = true;
         const QString last =
-            claim.lastCall == 0 ? tr("before the first call") : tr("last call %1").arg(verdict_text::call(claim.lastCall));
+            claim.lastCall == 0 ? tr("before the first call") : tr("last call %1").arg(board::callName(claim.lastCall));
         out.append({Style::Text,
                     tr("    %1  card %2  %3 (%4), %5 calls, %6")
                         .arg(clock(claim.time), claim.card.code, verdict_text::headline(claim.verdict),
@@ -138,7 +139,7 @@ QList<Line> lines(const Night &night, const QDateTime &printed)
         for (const Withdrawal &withdrawal : game.withdrawals)
             out.append({Style::Text,
                         tr("Withdrawn at %1: %2, which was call %3")
-                            .arg(clock(withdrawal.time), verdict_text::call(withdrawal.number))
+                            .arg(clock(withdrawal.time), board::callName(withdrawal.number))
                             .arg(withdrawal.afterCalls),
                         true});
         addClaims(out, night, i);

@@ -62,7 +62,7 @@ void describeToWindowManager(QWidget &window)
 frmSpashSetToPrinter::frmSpashSetToPrinter()
     // Not a Qt::Tool: that one is made transient for the application (see describeToWindowManager).
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
-      label_(new QLabel(QStringLiteral("Sent to Printer"), this))
+      label_(new QLabel(tr("Sent to Printer"), this))
 {
     setObjectName(QStringLiteral("frmSpashSetToPrinter"));
     // Shown without taking the keyboard from the main window, so Space keeps calling numbers.

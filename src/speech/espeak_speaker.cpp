@@ -118,7 +118,7 @@ QString EspeakSpeaker::unavailableReason()
     const auto limit = asked_ ? std::chrono::milliseconds(0) : kCheckLimit;
     asked_ = true;
     if (!channel_->changed.wait_for(lock, limit, [&] { return channel_->checked; }))
-        return QStringLiteral("No audio output: the sound system did not answer.");
+        return tr("No audio output: the sound system did not answer.");
     return channel_->unavailableReason;
 }
 

@@ -1,17 +1,14 @@
 #include "speech/libraries.h"
 
+#include "runtime/loaded_library.h"
+
 #include <QLibrary>
 
 namespace speech {
 
 namespace {
 
-template <typename Function>
-bool resolve(QLibrary &library, Function &function, const char *name)
-{
-    function = reinterpret_cast<Function>(library.resolve(name));
-    return function != nullptr;
-}
+using loaded_library::resolve;
 
 // ALSA's error handler, as asoundlib.h declares it; its headers are not needed for one call.
 using AlsaErrorHandler = void (*)(const char *file, int line, const char *function, int err, const char *fmt, ...);

@@ -4,17 +4,11 @@
 
 namespace speech {
 
-namespace {
-
-QString letterOf(int n) { return QString::fromLatin1(board::columnOf(n).letter); }
-
-} // namespace
-
-QString callPhrase(int n) { return letterOf(n) + QStringLiteral(", ") + QString::number(n); }
+QString callPhrase(int n) { return board::letter(n) + QStringLiteral(", ") + QString::number(n); }
 
 QString withdrawalPhrase(int n)
 {
-    return letterOf(n) + QLatin1Char(' ') + QString::number(n) + QStringLiteral(" withdrawn");
+    return board::letter(n) + QLatin1Char(' ') + QString::number(n) + QStringLiteral(" withdrawn");
 }
 
 } // namespace speech

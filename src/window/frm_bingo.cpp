@@ -13,7 +13,7 @@
 #include "design/layout.h"
 #include "design/own_colours.h"
 #include "design/png_reader.h"
-#include "game/audience_control.h"
+#include "game/audience_items.h"
 #include "game/game_menu.h"
 #include "popup/splash_message.h"
 
@@ -55,7 +55,7 @@ frmBingo::frmBingo(GameSession::Seams seams)
     : clockRandom_(std::make_unique<ClockRandomSource>()), random_(clockRandom_.get())
 {
     setObjectName(QStringLiteral("frmBingo"));
-    setWindowTitle(QStringLiteral("Bingo Game"));
+    setWindowTitle(tr("Bingo Game"));
     setWindowIcon(QIcon(QPixmap::fromImage(png_reader::read(QStringLiteral(":/icons/bingo-caller-32.png")))));
 
     client_ = new QWidget(this);
@@ -89,10 +89,10 @@ frmBingo::~frmBingo() { delete game_; }
 
 void frmBingo::buildButtons()
 {
-    cmdClearBoard_ = makeButton(client_, QStringLiteral("Clear Board"), layout::kClearBoard, fonts::clearBoard(),
+    cmdClearBoard_ = makeButton(client_, tr("Clear Board"), layout::kClearBoard, fonts::clearBoard(),
                                 QColor(255, 255, 192));
     cmdClearBoard_->setObjectName(QStringLiteral("cmdClearBoard"));
-    cmdGenerateNumber_ = makeButton(client_, QStringLiteral("Get Number"), layout::kGenerateNumber, fonts::getNumber(),
+    cmdGenerateNumber_ = makeButton(client_, tr("Get Number"), layout::kGenerateNumber, fonts::getNumber(),
                                     QColor(128, 255, 128));
     cmdGenerateNumber_->setObjectName(QStringLiteral("cmdGenerateNumber"));
     connect(cmdClearBoard_, &QPushButton::clicked, this, &frmBingo::cmdClearBoard_Click);
@@ -110,9 +110,9 @@ void frmBingo::buildCallDisplayAndLegend()
         box->setGeometry(layout::toPixels(layout::kImageNumbersPicked[i]));
         ImageNumbersPicked_[static_cast<std::size_t>(i)] = box;
     }
-    Label1_[0] = makeTextLabel(client_, QStringLiteral("Order Of Picked"), layout::kLabel1[0], fonts::clearBoard());
-    Label1_[1] = makeTextLabel(client_, QStringLiteral("Been Played"), layout::kLabel1[1], fonts::legend());
-    Label1_[2] = makeTextLabel(client_, QStringLiteral("Un-Played"), layout::kLabel1[2], fonts::legend());
+    Label1_[0] = makeTextLabel(client_, tr("Order Of Picked"), layout::kLabel1[0], fonts::clearBoard());
+    Label1_[1] = makeTextLabel(client_, tr("Been Played"), layout::kLabel1[1], fonts::legend());
+    Label1_[2] = makeTextLabel(client_, tr("Un-Played"), layout::kLabel1[2], fonts::legend());
     for (int i = 0; i < 3; ++i)
         Label1_[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("Label1_%1").arg(i));
 }
@@ -121,7 +121,7 @@ void frmBingo::buildCallLog()
 {
     lstOrderNumber_ = new QListWidget(client_);
     lstOrderNumber_->setObjectName(QStringLiteral("lstOrderNumber"));
-    lstOrderNumber_->setAccessibleName(QStringLiteral("Order Of Picked"));
+    lstOrderNumber_->setAccessibleName(tr("Order Of Picked"));
     lstOrderNumber_->setGeometry(layout::toPixels(layout::kOrderNumber));
     lstOrderNumber_->setFont(fonts::callLog());
     lstOrderNumber_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -174,19 +174,19 @@ void frmBingo::buildBoard()
 void frmBingo::buildMenus()
 {
     QMenuBar *bar = menuBar();
-    mnuClose_ = bar->addAction(QStringLiteral("Exit"));
+    mnuClose_ = bar->addAction(tr("Exit"));
     mnuClose_->setObjectName(QStringLiteral("mnuClose"));
-    mnuPrintCards_ = bar->addMenu(QStringLiteral("Print Bingo Cards"));
+    mnuPrintCards_ = bar->addMenu(tr("Print Bingo Cards"));
     mnuPrintCards_->setObjectName(QStringLiteral("mnuPrintCards"));
-    mnuWithFreeSpace_ = mnuPrintCards_->addAction(QStringLiteral("With FREE space"));
+    mnuWithFreeSpace_ = mnuPrintCards_->addAction(tr("With FREE space"));
     mnuWithFreeSpace_->setObjectName(QStringLiteral("mnuWithFreeSpace"));
-    mnuNoFreeSpace_ = mnuPrintCards_->addAction(QStringLiteral("No FREE space"));
+    mnuNoFreeSpace_ = mnuPrintCards_->addAction(tr("No FREE space"));
     mnuNoFreeSpace_->setObjectName(QStringLiteral("mnuNoFreeSpace"));
     connect(mnuClose_, &QAction::triggered, this, &frmBingo::mnuClose_Click);
     connect(mnuWithFreeSpace_, &QAction::triggered, this, &frmBingo::mnuWithFreeSpace_Click);
     connect(mnuNoFreeSpace_, &QAction::triggered, this, &frmBingo::mnuNoFreeSpace_Click);
     // After the two commands of four random cards, which stay as they are.
-    mnuNumberedCards_ = mnuPrintCards_->addAction(QStringLiteral("Numbered Cards\u2026"));
+    mnuNumberedCards_ = mnuPrintCards_->addAction(tr("Numbered Cards\u2026"));
     mnuNumberedCards_->setObjectName(QStringLiteral("mnuNumberedCards"));
     connect(mnuNumberedCards_, &QAction::triggered, this, &frmBingo::mnuNumberedCards_Click);
 }

@@ -4,7 +4,7 @@
 #include "audience/audience_scene.h"
 #include "caller/board.h"
 #include "caller/board_controls.h"
-#include "game/audience_control.h"
+#include "game/audience_items.h"
 #include "game/game_menu.h"
 #include "window/frm_bingo.h"
 

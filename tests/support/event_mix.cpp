@@ -13,14 +13,14 @@
 #include "checking/check_card_dialog.h"
 #include "checking/custom_pattern_dialog.h"
 #include "checking/pattern_toggle.h"
-#include "game/audience_control.h"
-#include "game/auto_call_control.h"
+#include "game/audience_items.h"
+#include "game/auto_call_items.h"
 #include "game/game_menu.h"
-#include "game/night_control.h"
+#include "game/night_items.h"
 #include "night/programme_dialog.h"
 #include "night/programme_file.h"
 #include "game/pattern_choice.h"
-#include "game/speech_control.h"
+#include "game/speech_items.h"
 #include "numbered/card_code.h"
 #include "patterns/verdict.h"
 #include "pictures/picture_store.h"
@@ -66,7 +66,7 @@ EventMix::EventMix(frmBingo &window, GameFakes &fakes, std::uint32_t seed, const
     : window_(window), draws_(seed), mix_(seed ^ 0x9e3779b9u), pick_(weights.begin(), weights.end()), fakes_(fakes)
 {
     window_.setRandomSource(&draws_);
-    const SpeechControl &speech = window_.game().speech();
+    const SpeechItems &speech = window_.game().speech();
     const auto countPress = [this] { ++presses_; };
     const auto sayCall = [this, &speech](qint16 n) {
         if (speech.activeSpeaker())
@@ -128,6 +128,8 @@ QString EventMix::broken() const
         problem = speechBroken();
     if (problem.isEmpty())
         problem = patternBroken();
+    if (problem.isEmpty())
+        problem = viewsBroken();
     if (problem.isEmpty())
         problem = nightBroken();
     return problem;
@@ -431,7 +433,7 @@ QString EventMix::audienceDisplay()
 QString EventMix::tick()
 {
     const qint64 ms = static_cast<qint64>(mix_() % (kLongestTick + 1));
-    const AutoCallControl &control = window_.game().autoCalling();
+    const AutoCallItems &control = window_.game().autoCalling();
     const bool counting = control.isRunning() && !control.standsStill();
     const bool speaking = window_.game().speech().activeSpeaker() && fakes_.speaker->isSpeaking();
     const int secondsLeft = control.secondsLeft();
@@ -462,7 +464,7 @@ QString EventMix::tick()
 QString EventMix::pause()
 {
     const bool byKey = mix_() % 2 == 0;
-    AutoCallControl &control = window_.game().autoCalling();
+    AutoCallItems &control = window_.game().autoCalling();
     const bool running = control.isRunning();
     const bool paused = running && control.caller()->isPaused();
     const QString state = !running ? QStringLiteral("off") : paused ? QStringLiteral("paused") : QStringLiteral("on");
@@ -485,7 +487,7 @@ QString EventMix::pause()
 
 QString EventMix::autoCall()
 {
-    AutoCallControl &control = window_.game().autoCalling();
+    AutoCallItems &control = window_.game().autoCalling();
     if (mix_() % 10 < 3) {
         const QList<QAction *> items = control.intervalMenu()->actions();
         QAction *item = items[static_cast<qsizetype>(mix_() % static_cast<unsigned>(items.size()))];
@@ -504,7 +506,7 @@ QString EventMix::autoCall()
 
 QString EventMix::speech()
 {
-    SpeechControl &speech = window_.game().speech();
+    SpeechItems &speech = window_.game().speech();
     const bool on = !speech.speakItem()->isChecked();
     const int stops = fakes_.speaker ? fakes_.speaker->stops : 0;
     lastEvent_ = on ? QStringLiteral("Speak Calls on") : QStringLiteral("Speak Calls off");
@@ -529,7 +531,7 @@ QString EventMix::finishSpeaking()
 
 QString EventMix::autoCallBroken() const
 {
-    const AutoCallControl &control = window_.game().autoCalling();
+    const AutoCallItems &control = window_.game().autoCalling();
     const bool running = control.isRunning();
     if (control.callItem()->isChecked() != running)
         return QStringLiteral("Call Automatically is %1 but calling is %2")
@@ -642,7 +644,7 @@ QString EventMix::checkCard()
     lastEvent_ = QStringLiteral("Check a Card by %1, code %2")
                      .arg(byKeys ? QStringLiteral("Ctrl+K") : QStringLiteral("the menu item"), code);
     const board_checks::Game before(window_);
-    const AutoCallControl &autoCalling = window_.game().autoCalling();
+    const AutoCallItems &autoCalling = window_.game().autoCalling();
     QString problem;
     const auto open = [this, byKeys] {
         if (byKeys)
@@ -655,7 +657,7 @@ QString EventMix::checkCard()
         auto *buttons = modal->findChild<QDialogButtonBox *>();
         if (!dialog || !buttons)
             return;
-        if (autoCalling.isRunning() && !autoCalling.caller()->holds().testFlag(AutoCallControl::Hold::CardCheck))
+        if (autoCalling.isRunning() && !autoCalling.caller()->holds().testFlag(AutoCallItems::Hold::CardCheck))
             problem = QStringLiteral("automatic calling was not held while a card was checked");
         QTest::keyClicks(dialog->codeField(), code);
         QTest::keyClick(dialog->codeField(), Qt::Key_Return);
@@ -669,7 +671,7 @@ QString EventMix::checkCard()
         return QStringLiteral("no dialog came up");
     if (!problem.isEmpty())
         return problem;
-    if (autoCalling.isRunning() && autoCalling.caller()->holds().testFlag(AutoCallControl::Hold::CardCheck))
+    if (autoCalling.isRunning() && autoCalling.caller()->holds().testFlag(AutoCallItems::Hold::CardCheck))
         return QStringLiteral("automatic calling is still held after the dialog closed");
     return board_checks::Game(window_) == before ? QString() : QStringLiteral("checking a card changed the game");
 }
@@ -747,6 +749,50 @@ QString EventMix::patternBroken() const
     return {};
 }
 
+// Every view shows the session's state: the board's calls, each item of the Game menu, and the
+// audience display while it is open.
+QString EventMix::viewsBroken() const
+{
+    const GameState state = window_.session().state();
+    if (state.calls != window_.board().calls())
+        return QStringLiteral("the session has %1 calls, the board %2")
+            .arg(state.calls.size())
+            .arg(window_.board().callCount());
+    const GameMenu &menu = window_.game();
+    QStringList wrong;
+    const auto expect = [&wrong](bool holds, const QString &what) {
+        if (!holds)
+            wrong << what;
+    };
+    expect(menu.withdrawItem()->isEnabled() == !state.calls.isEmpty(), QStringLiteral("Withdraw Last Call enabled"));
+    expect(menu.patternChoice().item(state.pattern.kind())->isChecked(), QStringLiteral("pattern ticked"));
+    const SpeechItems &speech = menu.speech();
+    expect(speech.speakItem()->isChecked() == state.speech.on, QStringLiteral("Speak Calls ticked"));
+    expect(speech.speakItem()->isEnabled() == state.speech.available, QStringLiteral("Speak Calls enabled"));
+    expect(speech.rateMenu()->menuAction()->isEnabled() == state.speech.available, QStringLiteral("Voice Rate enabled"));
+    expect((state.speech.rate == speech::Rate::Slow ? speech.slowItem() : speech.normalItem())->isChecked(),
+           QStringLiteral("rate ticked"));
+    const AutoCallItems &calling = menu.autoCalling();
+    const GameState::AutoCalling &autoCalling = state.autoCalling;
+    expect(calling.callItem()->isChecked() == autoCalling.running, QStringLiteral("Call Automatically ticked"));
+    expect(calling.pauseItem()->isEnabled() == autoCalling.running, QStringLiteral("Pause enabled"));
+    const QString pauseText = autoCalling.running && autoCalling.paused
+                                  ? QStringLiteral("Resu&me")
+                              : autoCalling.counting()
+                                  ? QStringLiteral("&Pause (next call in %1 s)").arg(autoCalling.secondsLeft)
+                                  : QStringLiteral("&Pause");
+    expect(calling.pauseItem()->text() == pauseText, QStringLiteral("Pause reads '%1'").arg(pauseText));
+    for (const QAction *item : calling.intervalMenu()->actions())
+        expect(item->isChecked() == (item->text() == QStringLiteral("%1 seconds").arg(autoCalling.interval)),
+               QStringLiteral("interval ticked"));
+    if (audience_checks::isOpen(window_))
+        expect(audience_checks::display(window_)->state() == AudienceItems::roomView(state),
+               QStringLiteral("the audience display shows the state"));
+    if (!wrong.isEmpty())
+        return QStringLiteral("a view differs from the game's state: %1").arg(wrong.join(QStringLiteral(", ")));
+    return {};
+}
+
 // "Programme…" with a file chosen: a programme of one to five games, or one of the kinds of file that is none.
 QString EventMix::programme()
 {
@@ -816,14 +862,14 @@ QString EventMix::nextGame()
 {
     const bool byKeys = mix_() % 2 == 0;
     const bool yes = mix_() % 4 != 0;
-    const NightControl &control = window_.game().night();
+    const NightItems &control = window_.game().night();
     const night::Night &night = window_.session().night();
     const std::optional<int> next = night.nextGame();
     lastEvent_ = QStringLiteral("Next Game by %1, %2")
                      .arg(byKeys ? QStringLiteral("Ctrl+N") : QStringLiteral("the menu item"),
                           next ? (yes ? QStringLiteral("Yes") : QStringLiteral("No")) : QStringLiteral("none left"));
     const board_checks::Game before(window_);
-    const AutoCallControl &autoCalling = window_.game().autoCalling();
+    const AutoCallItems &autoCalling = window_.game().autoCalling();
     QString problem;
     const bool asked = answerModal(
         [this, byKeys, &control] {
@@ -834,7 +880,7 @@ QString EventMix::nextGame()
         },
         [&](QWidget *modal) {
             if (autoCalling.isRunning()
-                && !autoCalling.caller()->holds().testFlag(AutoCallControl::Hold::WithdrawalQuestion))
+                && !autoCalling.caller()->holds().testFlag(AutoCallItems::Hold::WithdrawalQuestion))
                 problem = QStringLiteral("automatic calling was not held while Next Game asked");
             ModalAnswer::pressOn(modal, next ? (yes ? QMessageBox::Yes : QMessageBox::No) : QMessageBox::Ok);
         });
@@ -856,7 +902,7 @@ QString EventMix::nextGame()
 // A random card checked and, most times, shown to the room; or the card shown taken off.
 QString EventMix::showClaim()
 {
-    NightControl &control = window_.game().night();
+    NightItems &control = window_.game().night();
     if (mix_() % 4 == 0) {
         lastEvent_ = QStringLiteral("Hide Claimed Card");
         if (control.hideClaimItem()->isEnabled())
@@ -893,7 +939,7 @@ QString EventMix::showClaim()
 // programme's game and the claim shown, and every claim belongs to a game played.
 QString EventMix::nightBroken() const
 {
-    const NightControl &control = window_.game().night();
+    const NightItems &control = window_.game().night();
     const night::Night &night = window_.session().night();
     const QList<qint16> calls = window_.board().calls();
     if (const std::optional<int> open = night.gameInPlay()) {

@@ -102,6 +102,7 @@ private:
     QString autoCallBroken() const;
     QString speechBroken() const;
     QString patternBroken() const;
+    QString viewsBroken() const;
     QString nightBroken() const;
     static QString popupBroken();
     static QString pointerBroken();

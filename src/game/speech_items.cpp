@@ -1,4 +1,4 @@
-#include "game/speech_control.h"
+#include "game/speech_items.h"
 
 #include "game/game_session.h"
 
@@ -8,15 +8,15 @@
 #include <QMessageBox>
 #include <QSignalBlocker>
 
-SpeechControl::SpeechControl(QMenu *menu, QWidget *messageParent, GameSession &session)
+SpeechItems::SpeechItems(QMenu *menu, QWidget *messageParent, GameSession &session)
     : QObject(menu), session_(session), messageParent_(messageParent)
 {
-    speak_ = menu->addAction(QStringLiteral("&Speak Calls"));
+    speak_ = menu->addAction(tr("&Speak Calls"));
     speak_->setCheckable(true);
-    QMenu *rate = rate_ = menu->addMenu(QStringLiteral("Voice &Rate"));
+    QMenu *rate = rate_ = menu->addMenu(tr("Voice &Rate"));
     auto *rates = new QActionGroup(rate);
-    slow_ = rate->addAction(QStringLiteral("&Slow"));
-    normal_ = rate->addAction(QStringLiteral("&Normal"));
+    slow_ = rate->addAction(tr("&Slow"));
+    normal_ = rate->addAction(tr("&Normal"));
     for (QAction *item : {slow_, normal_}) {
         item->setCheckable(true);
         rates->addAction(item);
@@ -30,9 +30,9 @@ SpeechControl::SpeechControl(QMenu *menu, QWidget *messageParent, GameSession &s
     show(session_.state());
 }
 
-speech::Speaker *SpeechControl::activeSpeaker() const { return session_.activeSpeaker(); }
+speech::Speaker *SpeechItems::activeSpeaker() const { return session_.activeSpeaker(); }
 
-void SpeechControl::show(const GameState &state)
+void SpeechItems::show(const GameState &state)
 {
     const GameState::Speech &speech = state.speech;
     {

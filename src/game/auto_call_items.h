@@ -10,12 +10,12 @@ struct GameState;
 
 // The menu items of automatic calling: "Call Automatically", its interval and "Pause", mapped to
 // the session's commands, their ticks and texts set from its state.
-class AutoCallControl final : public QObject {
+class AutoCallItems final : public QObject {
     Q_OBJECT
 public:
     using Hold = GameSession::Hold;
 
-    AutoCallControl(QMenu *menu, GameSession &session);
+    AutoCallItems(QMenu *menu, GameSession &session);
 
     QAction *callItem() const { return call_; }
     QAction *pauseItem() const { return pause_; }

@@ -5,7 +5,11 @@
 
 #include <QObject>
 
+struct GameState;
 class CheckCardDialog;
+namespace room {
+struct RoomState;
+}
 class GameSession;
 class QAction;
 class QMainWindow;
@@ -14,7 +18,7 @@ class QMenu;
 // The Game menu's night of games: "Programme…", "Next Game", "Hide Claimed Card" and "Night's Report",
 // each mapped to the session's commands, and the check dialog's claims and "Show to the Room". The
 // night itself lives in the session; until a programme is chosen the board plays as it always has.
-class NightControl final : public QObject {
+class NightItems final : public QObject {
     Q_OBJECT
 public:
     // The dialogs' files and the report's printer; empty members mean the real ones. Tests fill them.
@@ -23,7 +27,7 @@ public:
         print_run::PrinterFactory printer; // null: the default CUPS printer
     };
 
-    NightControl(QMainWindow &window, QMenu *menu, GameSession &session);
+    NightItems(QMainWindow &window, QMenu *menu, GameSession &session);
 
     void setSeams(Seams seams) { seams_ = std::move(seams); }
 
@@ -32,6 +36,8 @@ public:
     QAction *hideClaimItem() const { return hideItem_; }
     QMenu *reportMenu() const { return reportMenu_; }
 
+    // The night on the room's web page: the programme's game, and the claim shown to the room.
+    static void addToRoomPage(room::RoomState &page, const GameState &state);
     // Lets a check dialog keep its claims and show them to the room.
     void attach(CheckCardDialog &dialog);
 

@@ -18,12 +18,12 @@ struct AudienceState;
 // The audience display's life: built the first time the caller opens it, opened beside the main
 // window (or on the screen chosen from the menu), following the session's state while open, and
 // closed from the menu, by Esc, or with the program.
-class AudienceControl final : public QObject {
+class AudienceItems final : public QObject {
     Q_OBJECT
 public:
     // `toggle` is the menu's checkable "Audience Display", `screens` its screen list.
-    AudienceControl(QMainWindow &window, QAction *toggle, QMenu *screens, const GameSession &session);
-    ~AudienceControl() override;
+    AudienceItems(QMainWindow &window, QAction *toggle, QMenu *screens, const GameSession &session);
+    ~AudienceItems() override;
 
     // What the room sees of a state: the calls, the pattern, the countdown while calling runs.
     static audience::AudienceState roomView(const GameState &state);

@@ -14,11 +14,11 @@ class Speaker;
 // The menu items of speech: "Speak Calls" and its voice rate, mapped to the session's commands,
 // their ticks set from its state. When the speaker cannot speak, the caller is told at once in a
 // short message, and the item and the voice rate are disabled, the reason in the item's tooltip.
-class SpeechControl final : public QObject {
+class SpeechItems final : public QObject {
     Q_OBJECT
 public:
     // The message that speech cannot work goes over `messageParent`.
-    SpeechControl(QMenu *menu, QWidget *messageParent, GameSession &session);
+    SpeechItems(QMenu *menu, QWidget *messageParent, GameSession &session);
 
     QAction *speakItem() const { return speak_; }
     QAction *slowItem() const { return slow_; }

@@ -1,4 +1,4 @@
-#include "game/auto_call_control.h"
+#include "game/auto_call_items.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -11,40 +11,40 @@ constexpr int kIntervals[] = {5, 10, 15, 20, 30, 45, 60};
 
 } // namespace
 
-AutoCallControl::AutoCallControl(QMenu *menu, GameSession &session) : QObject(menu), session_(session)
+AutoCallItems::AutoCallItems(QMenu *menu, GameSession &session) : QObject(menu), session_(session)
 {
-    call_ = menu->addAction(QStringLiteral("Call Aut&omatically"));
+    call_ = menu->addAction(tr("Call Aut&omatically"));
     call_->setCheckable(true);
-    intervals_ = menu->addMenu(QStringLiteral("&Interval"));
+    intervals_ = menu->addMenu(tr("&Interval"));
     auto *group = new QActionGroup(intervals_);
     for (const int seconds : kIntervals) {
-        QAction *item = intervals_->addAction(QStringLiteral("%1 seconds").arg(seconds));
+        QAction *item = intervals_->addAction(tr("%1 seconds").arg(seconds));
         item->setCheckable(true);
         item->setData(seconds);
         group->addAction(item);
         connect(item, &QAction::triggered, this, [this, seconds] { session_.setInterval(seconds); });
     }
-    pause_ = menu->addAction(QStringLiteral("&Pause"), this, &AutoCallControl::togglePause);
+    pause_ = menu->addAction(tr("&Pause"), this, &AutoCallItems::togglePause);
     pause_->setShortcut(QKeySequence(Qt::Key_P));
     connect(call_, &QAction::toggled, &session_, &GameSession::setAutoCalling);
     connect(&session_, &GameSession::stateChanged, this, [this] { show(session_.state()); });
     show(session_.state());
 }
 
-bool AutoCallControl::isRunning() const { return session_.state().autoCalling.running; }
+bool AutoCallItems::isRunning() const { return session_.state().autoCalling.running; }
 
-int AutoCallControl::secondsLeft() const { return session_.state().autoCalling.secondsLeft; }
+int AutoCallItems::secondsLeft() const { return session_.state().autoCalling.secondsLeft; }
 
-bool AutoCallControl::standsStill() const { return session_.state().autoCalling.standsStill(); }
+bool AutoCallItems::standsStill() const { return session_.state().autoCalling.standsStill(); }
 
-void AutoCallControl::togglePause()
+void AutoCallItems::togglePause()
 {
     const GameState::AutoCalling calling = session_.state().autoCalling;
     if (calling.running)
         session_.setPaused(!calling.paused);
 }
 
-void AutoCallControl::show(const GameState &state)
+void AutoCallItems::show(const GameState &state)
 {
     const GameState::AutoCalling &calling = state.autoCalling;
     {
@@ -58,9 +58,9 @@ void AutoCallControl::show(const GameState &state)
     pause_->setEnabled(calling.running);
     // The seconds show in the menu item's text, so no control of the window moves.
     if (calling.running && calling.paused)
-        pause_->setText(QStringLiteral("Resu&me"));
+        pause_->setText(tr("Resu&me"));
     else if (calling.counting())
-        pause_->setText(QStringLiteral("&Pause (next call in %1 s)").arg(calling.secondsLeft));
+        pause_->setText(tr("&Pause (next call in %1 s)").arg(calling.secondsLeft));
     else
-        pause_->setText(QStringLiteral("&Pause"));
+        pause_->setText(tr("&Pause"));
 }

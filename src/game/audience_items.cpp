@@ -1,4 +1,4 @@
-#include "game/audience_control.h"
+#include "game/audience_items.h"
 
 #include "audience/audience_display.h"
 #include "audience/audience_placement.h"
@@ -14,19 +14,19 @@
 #include <QScreen>
 #include <QShortcut>
 
-AudienceControl::AudienceControl(QMainWindow &window, QAction *toggle, QMenu *screens, const GameSession &session)
+AudienceItems::AudienceItems(QMainWindow &window, QAction *toggle, QMenu *screens, const GameSession &session)
     : QObject(&window), window_(window), toggle_(toggle), screens_(screens), session_(session),
       escape_(new QShortcut(QKeySequence(Qt::Key_Escape), &window))
 {
-    connect(&session_, &GameSession::stateChanged, this, &AudienceControl::refresh);
-    connect(toggle_, &QAction::toggled, this, &AudienceControl::setOpen);
-    connect(screens_, &QMenu::aboutToShow, this, &AudienceControl::listScreens);
+    connect(&session_, &GameSession::stateChanged, this, &AudienceItems::refresh);
+    connect(toggle_, &QAction::toggled, this, &AudienceItems::setOpen);
+    connect(screens_, &QMenu::aboutToShow, this, &AudienceItems::listScreens);
     // The display never takes the keyboard, so Esc pressed "on" it reaches the main window.
     escape_->setEnabled(false);
     connect(escape_, &QShortcut::activated, this, [this] { setOpen(false); });
 }
 
-AudienceControl::~AudienceControl() = default;
+AudienceItems::~AudienceItems() = default;
 
 namespace {
 
@@ -48,14 +48,14 @@ audience::ShownCard shownCard(const night::Claim &claim, const QStringList &shar
     shown.verdict = verdict_text::headline(claim.verdict);
     shown.detail = verdict_text::detail(claim.verdict, claim.calls);
     if (!sharedWinners.isEmpty())
-        shown.winners = AudienceControl::tr("Shared winners: %1").arg(sharedWinners.join(QStringLiteral(", ")));
+        shown.winners = AudienceItems::tr("Shared winners: %1").arg(sharedWinners.join(QStringLiteral(", ")));
     shown.notTonight = claim.notTonight;
     return shown;
 }
 
 } // namespace
 
-audience::AudienceState AudienceControl::roomView(const GameState &state)
+audience::AudienceState AudienceItems::roomView(const GameState &state)
 {
     audience::AudienceState room;
     room.calls = state.calls;
@@ -72,6 +72,7 @@ audience::AudienceState AudienceControl::roomView(const GameState &state)
         room.secondsToNextCall = state.autoCalling.secondsLeft;
         room.paused = state.autoCalling.standsStill();
     }
+    room.roomAddress = state.roomAddress;
     const GameState::Night &night = state.night;
     if (night.game) {
         room.gameTitle = night::gameTitle(*night.game, night.games);
@@ -83,18 +84,18 @@ audience::AudienceState AudienceControl::roomView(const GameState &state)
     return room;
 }
 
-bool AudienceControl::isOpen() const { return display_ && display_->isVisible(); }
+bool AudienceItems::isOpen() const { return display_ && display_->isVisible(); }
 
-AudienceDisplay &AudienceControl::built()
+AudienceDisplay &AudienceItems::built()
 {
     if (!display_) {
         display_ = std::make_unique<AudienceDisplay>();
-        connect(display_.get(), &AudienceDisplay::closed, this, &AudienceControl::displayClosed);
+        connect(display_.get(), &AudienceDisplay::closed, this, &AudienceItems::displayClosed);
     }
     return *display_;
 }
 
-void AudienceControl::setOpen(bool open)
+void AudienceItems::setOpen(bool open)
 {
     if (open == isOpen())
         return;
@@ -109,19 +110,19 @@ void AudienceControl::setOpen(bool open)
     toggle_->setChecked(open);
 }
 
-void AudienceControl::displayClosed()
+void AudienceItems::displayClosed()
 {
     escape_->setEnabled(false);
     toggle_->setChecked(false);
 }
 
-void AudienceControl::refresh()
+void AudienceItems::refresh()
 {
     if (isOpen())
         display_->setState(roomView(session_.state()));
 }
 
-void AudienceControl::listScreens()
+void AudienceItems::listScreens()
 {
     screens_->clear();
     const QList<QScreen *> screens = QGuiApplication::screens();

@@ -1,11 +1,13 @@
-#include "game/night_control.h"
+#include "game/night_items.h"
 
 #include "cards/numbered_print/pdf_file_printer.h"
 #include "checking/check_card_dialog.h"
+#include "checking/verdict_text.h"
 #include "game/game_session.h"
 #include "night/file_choice.h"
 #include "night/night_report.h"
 #include "popup/splash_message.h"
+#include "room/room_state.h"
 
 #include <QAction>
 #include <QLocale>
@@ -17,8 +19,8 @@ namespace {
 
 QString askForPdf(QWidget *parent)
 {
-    return night::chooseFile(parent, night::FileUse::Save, NightControl::tr("Save Night's Report"),
-                             NightControl::tr("PDF files (*.pdf)"));
+    return night::chooseFile(parent, night::FileUse::Save, NightItems::tr("Save Night's Report"),
+                             NightItems::tr("PDF files (*.pdf)"));
 }
 
 void tell(const QString &text)
@@ -29,23 +31,45 @@ void tell(const QString &text)
 
 } // namespace
 
-NightControl::NightControl(QMainWindow &window, QMenu *menu, GameSession &session)
+NightItems::NightItems(QMainWindow &window, QMenu *menu, GameSession &session)
     : QObject(&window), window_(window), session_(session)
 {
-    programmeItem_ = menu->addAction(tr("Pro&gramme\u2026"), this, &NightControl::editProgramme);
-    nextItem_ = menu->addAction(tr("Ne&xt Game"), this, &NightControl::nextGame);
+    programmeItem_ = menu->addAction(tr("Pro&gramme\u2026"), this, &NightItems::editProgramme);
+    nextItem_ = menu->addAction(tr("Ne&xt Game"), this, &NightItems::nextGame);
     nextItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     hideItem_ = menu->addAction(tr("Hi&de Claimed Card"), &session_, &GameSession::closeShownClaim);
     reportMenu_ = menu->addMenu(tr("Nig&ht's Report"));
-    reportMenu_->addAction(tr("&Print"), this, &NightControl::printReport);
-    reportMenu_->addAction(tr("Save as P&DF\u2026"), this, &NightControl::saveReport);
-    connect(&session_, &GameSession::stateChanged, this, &NightControl::show);
+    reportMenu_->addAction(tr("&Print"), this, &NightItems::printReport);
+    reportMenu_->addAction(tr("Save as P&DF\u2026"), this, &NightItems::saveReport);
+    connect(&session_, &GameSession::stateChanged, this, &NightItems::show);
     show();
 }
 
-void NightControl::show() { hideItem_->setEnabled(session_.state().night.shownClaim.has_value()); }
+void NightItems::addToRoomPage(room::RoomState &page, const GameState &state)
+{
+    const GameState::Night &night = state.night;
+    if (night.game)
+        page.game = room::GameStrip{*night.game + 1, night.games, night.gameName, state.pattern.name(), night.prize};
+    if (!night.shownClaim)
+        return;
+    const night::Claim &claim = *night.shownClaim;
+    room::Claim shown;
+    shown.code = claim.card.code;
+    for (int row = 0; row < patterns::kSide; ++row) {
+        for (int column = 0; column < patterns::kSide; ++column) {
+            const qint16 n = claim.card.numbers[column][row];
+            shown.cells << n;
+            shown.marked << (n != 0 && (claim.covered & patterns::cellBit(column, row)) != 0);
+        }
+    }
+    shown.bingo = claim.verdict.complete;
+    shown.verdict = verdict_text::headline(claim.verdict);
+    page.claim = shown;
+}
 
-void NightControl::attach(CheckCardDialog &dialog)
+void NightItems::show() { hideItem_->setEnabled(session_.state().night.shownClaim.has_value()); }
+
+void NightItems::attach(CheckCardDialog &dialog)
 {
     dialog.setCardChecked([this](const numbered::NumberedCard &card) {
         return session_.night().claims()[session_.claim(card)].notTonight;
@@ -56,7 +80,7 @@ void NightControl::attach(CheckCardDialog &dialog)
     });
 }
 
-void NightControl::editProgramme()
+void NightItems::editProgramme()
 {
     ProgrammeDialog dialog(session_.night().programme(), &window_, seams_.chooseFile);
     bool accepted = false;
@@ -68,7 +92,7 @@ void NightControl::editProgramme()
         session_.setProgramme(dialog.programme());
 }
 
-void NightControl::nextGame()
+void NightItems::nextGame()
 {
     const night::Programme &programme = session_.night().programme();
     const int games = static_cast<int>(programme.games.size());
@@ -91,7 +115,7 @@ void NightControl::nextGame()
         session_.startNextGame();
 }
 
-void NightControl::printReport()
+void NightItems::printReport()
 {
     const GameSession::Holding hold(session_, GameSession::Hold::Print);
     const QList<night::report::Line> lines = night::report::lines(session_.night(), session_.now());
@@ -101,7 +125,7 @@ void NightControl::printReport()
          tr("Night's Report Sent to Printer")});
 }
 
-void NightControl::saveReport()
+void NightItems::saveReport()
 {
     const GameSession::Holding hold(session_, GameSession::Hold::Print);
     const QString path =
