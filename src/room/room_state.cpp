@@ -39,7 +39,7 @@ QJsonObject patternObject(const audience::AudienceState &board)
 
 QJsonObject autoCallObject(const audience::AudienceState &board)
 {
-    const QString text = board.paused ? audience::kPausedText : audience::countdownText(board);
+    const QString text = board.paused ? audience::pausedText() : audience::countdownText(board);
     QJsonObject object{{QStringLiteral("running"), board.secondsToNextCall.has_value()},
                        {QStringLiteral("paused"), board.paused},
                        {QStringLiteral("text"), text}};
@@ -73,7 +73,7 @@ QJsonValue claimObject(const std::optional<Claim> &claim)
 QJsonObject texts()
 {
     return {{QStringLiteral("title"), QCoreApplication::translate("RoomPage", "Bingo")},
-            {QStringLiteral("previous"), audience::kPreviousCaption},
+            {QStringLiteral("previous"), audience::previousCaption()},
             {QStringLiteral("called"), QCoreApplication::translate("RoomPage", "called")},
             {QStringLiteral("free"), QCoreApplication::translate("RoomPage", "FREE")},
             {QStringLiteral("game"), QCoreApplication::translate("RoomPage", "Game")},
