@@ -182,11 +182,10 @@ void AudienceLayout::sizeFonts()
     fonts_.count = fitted(true, allCounts(), textRoom(count_));
     fonts_.caption = fitted(false, {audience::previousCaption()}, textRoom(caption_));
     fonts_.previous = fitted(true, calls, textRoom(previous_[0]));
-    fonts_.patternName =
-        fitted(true,
-               {patterns::Pattern::standard(patterns::PatternKind::PostageStamp).name(),
-                patterns::Pattern::standard(patterns::PatternKind::PictureFrame).name()},
-               textRoom(patternName_));
+    fonts_.patternName = fitted(true,
+                                {patterns::Pattern::standard(patterns::PatternKind::PostageStamp).name(),
+                                 patterns::Pattern::standard(patterns::PatternKind::PictureFrame).name()},
+                                textRoom(patternName_));
     fonts_.countdown = fitted(false, {audience::countdownText(88)}, textRoom(countdown_));
     fonts_.paused = fitted(true, {audience::pausedText()}, textRoom(countdown_));
     for (int n = 1; n <= board::kNumbers; ++n) {

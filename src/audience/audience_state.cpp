@@ -6,10 +6,7 @@
 
 namespace audience {
 
-QString callText(int n)
-{
-    return board::letter(n) + QLatin1Char(' ') + QString::number(n);
-}
+QString callText(int n) { return board::letter(n) + QLatin1Char(' ') + QString::number(n); }
 
 QString countText(qsizetype calls)
 {

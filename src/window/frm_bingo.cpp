@@ -51,7 +51,8 @@ QLabel *makeTextLabel(QWidget *parent, const QString &text, const layout::Twips 
 
 } // namespace
 
-frmBingo::frmBingo(GameSession::Seams seams) : clockRandom_(std::make_unique<ClockRandomSource>()), random_(clockRandom_.get())
+frmBingo::frmBingo(GameSession::Seams seams)
+    : clockRandom_(std::make_unique<ClockRandomSource>()), random_(clockRandom_.get())
 {
     setObjectName(QStringLiteral("frmBingo"));
     setWindowTitle(tr("Bingo Game"));
@@ -72,7 +73,8 @@ frmBingo::frmBingo(GameSession::Seams seams) : clockRandom_(std::make_unique<Clo
     board_ = std::make_unique<BoardControls>(BoardControls::Controls{lblNumber_, ImageNumbersPicked_, lstOrderNumber_});
     cards_ = std::make_unique<CardSheet>(*board_, [this] { cmdClearBoard_->click(); });
     cards_->setRandomSource(random_);
-    session_ = std::make_unique<GameSession>(*board_, [this] { cmdGenerateNumber_->click(); }, std::move(seams));
+    session_ = std::make_unique<GameSession>(
+        *board_, [this] { cmdGenerateNumber_->click(); }, std::move(seams));
     game_ = new GameMenu(*this, *session_);
 
     const QSize client = layout::toPixels(layout::kClientArea).size();
@@ -85,11 +87,11 @@ frmBingo::~frmBingo() { delete game_; }
 
 void frmBingo::buildButtons()
 {
-    cmdClearBoard_ = makeButton(client_, tr("Clear Board"), layout::kClearBoard, fonts::clearBoard(),
-                                QColor(255, 255, 192));
+    cmdClearBoard_ =
+        makeButton(client_, tr("Clear Board"), layout::kClearBoard, fonts::clearBoard(), QColor(255, 255, 192));
     cmdClearBoard_->setObjectName(QStringLiteral("cmdClearBoard"));
-    cmdGenerateNumber_ = makeButton(client_, tr("Get Number"), layout::kGenerateNumber, fonts::getNumber(),
-                                    QColor(128, 255, 128));
+    cmdGenerateNumber_ =
+        makeButton(client_, tr("Get Number"), layout::kGenerateNumber, fonts::getNumber(), QColor(128, 255, 128));
     cmdGenerateNumber_->setObjectName(QStringLiteral("cmdGenerateNumber"));
     connect(cmdClearBoard_, &QPushButton::clicked, this, &frmBingo::cmdClearBoard_Click);
     connect(cmdGenerateNumber_, &QPushButton::clicked, this, &frmBingo::cmdGenerateNumber_Click);
