@@ -295,7 +295,7 @@ void TestGameSession::rules()
                                                               : QStringLiteral("off");
         f[QStringLiteral("rate")] =
             state.speech.rate == speech::Rate::Slow ? QStringLiteral("slow") : QStringLiteral("normal");
-        f[QStringLiteral("voice")] = !fakes.speaker                             ? QStringLiteral("-")
+        f[QStringLiteral("voice")] = !fakes.speaker                              ? QStringLiteral("-")
                                      : fakes.speaker->rate == speech::Rate::Slow ? QStringLiteral("slow")
                                                                                  : QStringLiteral("normal");
         f[QStringLiteral("made")] = QString::number(fakes.speakersMade);
@@ -410,11 +410,12 @@ void TestGameSession::rules()
         static const QRegularExpression kFact(QStringLiteral("(\\w+)=(.*?)(?= \\w+=|$)"));
         for (auto match = kFact.globalMatch(step.expected); match.hasNext();) {
             const QRegularExpressionMatch fact = match.next();
-            QVERIFY2(actual.contains(fact.captured(1)), qPrintable(QStringLiteral("no fact '%1'").arg(fact.captured(1))));
-            QVERIFY2(actual.value(fact.captured(1)) == fact.captured(2),
-                     qPrintable(QStringLiteral("after '%1': %2 is '%3', expected '%4'")
-                                    .arg(step.command, fact.captured(1), actual.value(fact.captured(1)),
-                                         fact.captured(2))));
+            QVERIFY2(actual.contains(fact.captured(1)),
+                     qPrintable(QStringLiteral("no fact '%1'").arg(fact.captured(1))));
+            QVERIFY2(
+                actual.value(fact.captured(1)) == fact.captured(2),
+                qPrintable(QStringLiteral("after '%1': %2 is '%3', expected '%4'")
+                               .arg(step.command, fact.captured(1), actual.value(fact.captured(1)), fact.captured(2))));
         }
     }
 }
@@ -426,7 +427,8 @@ void TestGameSession::stateChangedOnlyWithTheState()
     BoardControls &board = loose.board();
     GameFakes fakes;
     ScriptedRandom random;
-    GameSession session(board, [&] { calling::GetNumber(board, random); }, fakes.seams());
+    GameSession session(
+        board, [&] { calling::GetNumber(board, random); }, fakes.seams());
     QSignalSpy changed(&session, &GameSession::stateChanged);
     GameState before = session.state();
     const auto step = [&](const char *what, const std::function<void()> &command) {

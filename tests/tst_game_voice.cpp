@@ -226,7 +226,8 @@ void TestGameVoice::speakerThatCannotSpeak()
     const auto others = [&w, speak, rate] {
         QStringList states = itemStates(w.game().menu());
         states.removeIf([speak, rate](const QString &state) {
-            return state.startsWith(speak->text() + QLatin1Char(' ')) || state.startsWith(rate->text() + QLatin1Char(' '));
+            return state.startsWith(speak->text() + QLatin1Char(' '))
+                   || state.startsWith(rate->text() + QLatin1Char(' '));
         });
         return states;
     };

@@ -102,8 +102,7 @@ void TestTranslation::windowAndMenus()
         {game.autoCalling().intervalMenu()->title(), "&Interval"},
         {game.autoCalling().intervalMenu()->actions().first()->text(), "5 seconds"},
         {game.autoCalling().pauseItem()->text(), "&Pause"},
-        {audience::screenItemName(0, QStringLiteral("HDMI-1"), QSize(1920, 1080)),
-         "Screen 1: HDMI-1 (1920\u00D71080)"},
+        {audience::screenItemName(0, QStringLiteral("HDMI-1"), QSize(1920, 1080)), "Screen 1: HDMI-1 (1920\u00D71080)"},
         {audience::previousCaption(), "Previous calls"},
         {audience::pausedText(), "PAUSED"},
     };

@@ -18,8 +18,7 @@
 
 
 GameMenu::GameMenu(QMainWindow &window, GameSession &session)
-    : QObject(&window), window_(window), session_(session),
-      menu_(window.menuBar()->addMenu(tr("&Game")))
+    : QObject(&window), window_(window), session_(session), menu_(window.menuBar()->addMenu(tr("&Game")))
 {
     menu_->setObjectName(QStringLiteral("mnuGame"));
     buildItems();
@@ -82,8 +81,8 @@ void GameMenu::withdrawLastCall()
     if (n == 0)
         return;
     const QString entry = board::callName(n);
-    QMessageBox question(QMessageBox::Question, tr("Withdraw Last Call"),
-                         tr("Withdraw %1?").arg(entry), QMessageBox::Yes | QMessageBox::No, &window_);
+    QMessageBox question(QMessageBox::Question, tr("Withdraw Last Call"), tr("Withdraw %1?").arg(entry),
+                         QMessageBox::Yes | QMessageBox::No, &window_);
     question.setDefaultButton(QMessageBox::No);
     question.setEscapeButton(QMessageBox::No);
     bool yes = false;

@@ -23,8 +23,8 @@ struct GameState {
 
     struct AutoCalling {
         bool running = false;
-        bool paused = false; // by the caller; only while running
-        Holds holds;         // what is on screen holding it, also while not running
+        bool paused = false;                                   // by the caller; only while running
+        Holds holds;                                           // what is on screen holding it, also while not running
         int interval = autocall::AutoCaller::kDefaultInterval; // seconds
         // To the next call, rounded up; 0 while not running or while a due call waits for speech.
         int secondsLeft = 0;

@@ -47,14 +47,17 @@ private:
             return QCoreApplication::translate("speech::SpeechThread", "No speech engine: espeak-ng is not installed.");
         voice_.emplace(engine_);
         if (!voice_->start())
-            return QCoreApplication::translate("speech::SpeechThread", "The speech engine (espeak-ng) could not start.");
+            return QCoreApplication::translate("speech::SpeechThread",
+                                               "The speech engine (espeak-ng) could not start.");
         if (!loadAudio(names_, audio_))
-            return QCoreApplication::translate("speech::SpeechThread", "No audio output: the audio library (pcaudiolib) is not installed.");
+            return QCoreApplication::translate("speech::SpeechThread",
+                                               "No audio output: the audio library (pcaudiolib) is not installed.");
         output_.emplace(loadPulse(names_, pulse_) ? &pulse_ : nullptr, audio_);
         const bool opened = output_->open(voice_->sampleRate());
         output_->close();
         if (!opened)
-            return QCoreApplication::translate("speech::SpeechThread", "No audio output: no sound system or sound card was found.");
+            return QCoreApplication::translate("speech::SpeechThread",
+                                               "No audio output: no sound system or sound card was found.");
         available_ = true;
         return {};
     }

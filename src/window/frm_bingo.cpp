@@ -89,11 +89,11 @@ frmBingo::~frmBingo() { delete game_; }
 
 void frmBingo::buildButtons()
 {
-    cmdClearBoard_ = makeButton(client_, tr("Clear Board"), layout::kClearBoard, fonts::clearBoard(),
-                                QColor(255, 255, 192));
+    cmdClearBoard_ =
+        makeButton(client_, tr("Clear Board"), layout::kClearBoard, fonts::clearBoard(), QColor(255, 255, 192));
     cmdClearBoard_->setObjectName(QStringLiteral("cmdClearBoard"));
-    cmdGenerateNumber_ = makeButton(client_, tr("Get Number"), layout::kGenerateNumber, fonts::getNumber(),
-                                    QColor(128, 255, 128));
+    cmdGenerateNumber_ =
+        makeButton(client_, tr("Get Number"), layout::kGenerateNumber, fonts::getNumber(), QColor(128, 255, 128));
     cmdGenerateNumber_->setObjectName(QStringLiteral("cmdGenerateNumber"));
     connect(cmdClearBoard_, &QPushButton::clicked, this, &frmBingo::cmdClearBoard_Click);
     connect(cmdGenerateNumber_, &QPushButton::clicked, this, &frmBingo::cmdGenerateNumber_Click);

@@ -11,7 +11,7 @@ board's colours, presses cells and "Get Number", and opens the "Game" menu with 
 import os
 import time
 
-from screen_text import find_phrase, words
+from screen_text import find_phrase, read_text, words
 from window_design import CELL, CLIENT_HEIGHT, CLIENT_WIDTH, GET_NUMBER, PLAYED_SAMPLE, UNPLAYED_SAMPLE, \
     cell_twips, centre, px
 from xharness import Rect, poll
@@ -172,6 +172,30 @@ class BingoWindow:
             self.x.key("Return")
         if not self.x.wait_until_unmapped(dialog):
             raise AssertionError(f"the {title!r} dialog stayed open")
+
+    def put_message_away(self, message, says):
+        """Reads a short message of the program until it says `says` (it may be drawn late); returns all it
+        says, once its one button has been pressed. The button stands alone at the bottom right, where
+        whatever ink is read is taken for it: tesseract reads an "OK" beside its icon as anything from "OK"
+        to "@ox"."""
+        text = poll(lambda: " ".join(read_text(self.x.snapshot(message), lines=0, enlarge=2).split()),
+                    lambda t: says in t, timeout=10)
+        if says not in text:
+            raise AssertionError(f"the message says {text!r}")
+        whole = self.x.snapshot(message).area
+        corner = Rect(whole.width // 2, whole.height * 2 // 3, whole.width - whole.width // 2,
+                      whole.height - whole.height * 2 // 3)
+        found = words(self.x.snapshot(message, corner), enlarge=4)
+        if not found:
+            raise AssertionError("no button read on the message")
+        left = min(w.box.x for w in found)
+        right = max(w.box.x + w.box.width for w in found)
+        top = min(w.box.y for w in found)
+        bottom = max(w.box.y + w.box.height for w in found)
+        self.x.click(message, (left + right) // 2, (top + bottom) // 2)
+        if not self.x.wait_until_unmapped(message):
+            raise AssertionError("the message stayed up after its button was pressed")
+        return text
 
     def close(self, timeout=10.0):
         """Closes the window as a window manager's close button does; the program's exit status."""

@@ -197,11 +197,8 @@ class FileAccessTest(unittest.TestCase):
         self.assertTrue(x.wait_until_unmapped(dialog), "Esc left the check dialog open")
 
         self.choose_from_game_menu(main, "s")
-        # With no audio device, speech says at once why it cannot speak.
-        why = x.wait_for_window("Speak Calls", program=main.program)
-        main.take_keyboard(why)
-        x.key("Return")
-        self.assertTrue(x.wait_until_unmapped(why), "the reason speech cannot speak stayed open")
+        # With no audio device, a message says so at once.
+        main.put_message_away(x.wait_for_window("Speak Calls", program=main.program), "audio")
         self.choose_in_submenu(main, "i", "5 seconds")
         before = main.called()
         self.choose_from_game_menu(main, "o")

@@ -21,9 +21,9 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bingo_window import BingoWindow, keep_grab, time_to_change  # noqa: E402
-from screen_text import find_phrase, read_text, words  # noqa: E402
+from screen_text import find_phrase, read_text  # noqa: E402
 import xharness  # noqa: E402
-from xharness import Rect, XServer, die_with_parent, poll  # noqa: E402
+from xharness import XServer, die_with_parent, poll  # noqa: E402
 
 PROGRAM = None
 RATE = 22050
@@ -112,26 +112,13 @@ class NoAudioDeviceTest(unittest.TestCase):
         # Speech is tried while the menu closes; the first press right after waits for whatever is left of that.
         x.key("s")
         self.assertTrue(x.wait_until_unmapped(menu), "the menu stayed open")
-        # The caller is told at once, in a short message that its OK button puts away.
-        message = x.wait_for_window("Speak Calls", exclude=[session.main.window], program=session.main.program, timeout=5)
+        # The caller is told at once, in a short message.
+        message = x.wait_for_window("Speak Calls", program=session.main.program, timeout=5)
         self.assertIsNotNone(message, "nothing told the caller that speech cannot work")
-        said = poll(lambda: " ".join(read_text(x.snapshot(message), lines=0, enlarge=2).split()),
-                    lambda t: "audio" in t)
         keep_grab(x.snapshot(message), "speak-calls-message.png")
-        self.assertIn("No audio output", said)
-        # Its one button stands alone at the bottom right: whatever ink is read there is the button
-        # (tesseract reads its "OK" beside the icon as anything from "OK" to "@ox").
-        whole = x.snapshot(message).area
-        corner = Rect(whole.width // 2, whole.height * 2 // 3, whole.width - whole.width // 2,
-                      whole.height - whole.height * 2 // 3)
-        found = words(x.snapshot(message, corner), enlarge=4)
-        self.assertTrue(found, "no button read on the message")
-        left = min(w.box.x for w in found)
-        right = max(w.box.x + w.box.width for w in found)
-        top = min(w.box.y for w in found)
-        bottom = max(w.box.y + w.box.height for w in found)
-        x.click(message, (left + right) // 2, (top + bottom) // 2)
-        self.assertTrue(x.wait_until_unmapped(message), "the message stayed up")
+        said = session.main.put_message_away(message, "audio")
+        self.assertIn("No audio output: no sound system or sound card was found.", said)
+        self.assertIn("The calls will not be spoken.", said)
         times = session.press_times(5)
         print(f"presses shown after {', '.join(f'{t:.2f}' for t in times)} s", file=sys.stderr)
         self.assertLess(max(times), 1.0, "a press took over a second to show")

@@ -769,15 +769,15 @@ QString EventMix::viewsBroken() const
     const SpeechItems &speech = menu.speech();
     expect(speech.speakItem()->isChecked() == state.speech.on, QStringLiteral("Speak Calls ticked"));
     expect(speech.speakItem()->isEnabled() == state.speech.available, QStringLiteral("Speak Calls enabled"));
-    expect(speech.rateMenu()->menuAction()->isEnabled() == state.speech.available, QStringLiteral("Voice Rate enabled"));
+    expect(speech.rateMenu()->menuAction()->isEnabled() == state.speech.available,
+           QStringLiteral("Voice Rate enabled"));
     expect((state.speech.rate == speech::Rate::Slow ? speech.slowItem() : speech.normalItem())->isChecked(),
            QStringLiteral("rate ticked"));
     const AutoCallItems &calling = menu.autoCalling();
     const GameState::AutoCalling &autoCalling = state.autoCalling;
     expect(calling.callItem()->isChecked() == autoCalling.running, QStringLiteral("Call Automatically ticked"));
     expect(calling.pauseItem()->isEnabled() == autoCalling.running, QStringLiteral("Pause enabled"));
-    const QString pauseText = autoCalling.running && autoCalling.paused
-                                  ? QStringLiteral("Resu&me")
+    const QString pauseText = autoCalling.running && autoCalling.paused ? QStringLiteral("Resu&me")
                               : autoCalling.counting()
                                   ? QStringLiteral("&Pause (next call in %1 s)").arg(autoCalling.secondsLeft)
                                   : QStringLiteral("&Pause");

@@ -116,7 +116,7 @@ private:
     int getNumbersWhenFull_ = 0;
     int withdrawals_ = 0;
     int automaticCalls_ = 0;
-    int presses_ = 0;  // of Get Number, however made
+    int presses_ = 0; // of Get Number, however made
     GameFakes &fakes_;
     // What must have been said: every call and withdrawal while speech was on.
     QStringList toSay_;
