@@ -10,6 +10,8 @@
 #include "design/application.h"
 #include "game/auto_call_items.h"
 #include "game/game_menu.h"
+#include "game/night_items.h"
+#include "night/night.h"
 #include "game/speech_items.h"
 #include "popup/splash_message.h"
 #include "speech/espeak_speaker.h"
@@ -102,6 +104,11 @@ void TestTranslation::windowAndMenus()
         {game.autoCalling().intervalMenu()->title(), "&Interval"},
         {game.autoCalling().intervalMenu()->actions().first()->text(), "5 seconds"},
         {game.autoCalling().pauseItem()->text(), "&Pause"},
+        {game.night().programmeItem()->text(), "Pro&gramme\u2026"},
+        {game.night().nextGameItem()->text(), "Ne&xt Game"},
+        {game.night().hideClaimItem()->text(), "Hi&de Claimed Card"},
+        {game.night().reportMenu()->title(), "Nig&ht's Report"},
+        {night::gameTitle(3, 8), "Game 4 of 8"},
         {audience::screenItemName(0, QStringLiteral("HDMI-1"), QSize(1920, 1080)), "Screen 1: HDMI-1 (1920\u00D71080)"},
         {audience::previousCaption(), "Previous calls"},
         {audience::pausedText(), "PAUSED"},
