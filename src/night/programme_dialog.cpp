@@ -76,6 +76,9 @@ ProgrammeDialog::ProgrammeDialog(night::Programme programme, QWidget *parent, Fi
 void ProgrammeDialog::buildLayout()
 {
     list_->setAccessibleName(tr("Games"));
+    // Room for a game's whole line: a long name, its pattern and its prize.
+    constexpr int kListChars = 64;
+    list_->setMinimumWidth(list_->fontMetrics().averageCharWidth() * kListChars);
     auto *form = new QFormLayout;
     form->addRow(tr("&Name:"), name_);
     form->addRow(tr("&Pattern:"), pattern_);

@@ -151,7 +151,8 @@ class CheckCardTest(unittest.TestCase):
         dialog = self.open_dialog()
         _, text, verdict = self.check(dialog, CODE, NOT_BINGO_INK)
         self.assertEqual(verdict, "Not a bingo")
-        self.assertIn("Calls so far: 4.", text)
+        # Tesseract may drop the full stop that ends the line.
+        self.assertRegex(text, r"Calls so far: 4(?!\d)")
         self.assertIn("still missing: N-32", text)
         self.close_dialog(dialog)
         self.assertEqual(self.main.close(), 0, self.main.program.output())
