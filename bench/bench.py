@@ -104,7 +104,7 @@ def main():
     parser.add_argument("--build", required=True, help="the Release build folder")
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--games", type=int, default=100)
-    parser.add_argument("--only", choices=["numbered-pdf"], help="measure this figure alone, once")
+    parser.add_argument("--only", choices=["numbered-pdf", "start-up"], help="measure these figures alone")
     args = parser.parse_args()
 
     program = os.path.join(args.build, "src", "bingo-caller")
@@ -127,6 +127,9 @@ def main():
         rss_ref = statistics.median(m for _, m in reference)
         rows.append(("Peak resident memory", f"{rss_real / 1024:.1f} MiB",
                      f"{rss_ref / 1024:.1f} MiB, bare Qt window", rss_real / rss_ref, "<= 1.2x"))
+        if args.only == "start-up":
+            print_table(rows, args.runs)
+            return
 
         # CPU per press: the mean over a whole game of 75 presses, median over the runs.
         per_press = []
