@@ -6,6 +6,8 @@
 #include "audience/audience_state.h"
 #include "caller/board_controls.h"
 #include "caller/number_cell.h"
+#include "checking/check_card_dialog.h"
+#include "checking/verdict_text.h"
 #include "cards/print_checks.h"
 #include "design/application.h"
 #include "game/auto_call_items.h"
@@ -54,6 +56,7 @@ private slots:
     void windowAndMenus();
     void gameAsItGoes();
     void speechReasons();
+    void checkingACard();
 
 private:
     MarkingTranslator translator_;
@@ -165,6 +168,29 @@ void TestTranslation::speechReasons()
     QCOMPARE(told.size(), 1);
     QCOMPARE(told[0]->windowTitle(), marked("Speak Calls"));
     QCOMPARE(told[0]->informativeText(), marked("The calls will not be spoken."));
+}
+
+
+// The check dialog and its verdicts.
+void TestTranslation::checkingACard()
+{
+    patterns::Verdict notYet;
+    notYet.missing = {32};
+    patterns::Verdict byLast;
+    byLast.complete = true;
+    byLast.byLastCall = true;
+    byLast.completedAt = 1;
+    const QList<qint16> calls{12, 75};
+    const CheckCardDialog dialog(calls, patterns::Pattern::standard(patterns::PatternKind::AnyLine));
+    const std::pair<QString, QString> texts[] = {
+        {verdict_text::headline(notYet), "Not a bingo"},
+        {verdict_text::headline(byLast), "BINGO"},
+        {verdict_text::detail(notYet, calls), "still missing: "},
+        {verdict_text::detail(byLast, calls), "completed by the last call, "},
+        {dialog.windowTitle(), "Check a Card"},
+    };
+    for (const auto &[shown, english] : texts)
+        QVERIFY2(shown.startsWith(marked(english)), qPrintable(shown));
 }
 
 QTEST_MAIN(TestTranslation)

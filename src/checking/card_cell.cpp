@@ -3,13 +3,17 @@
 #include "caller/board.h"
 #include "checking/card_look.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 CardCell::CardCell(int column, QWidget *parent) : QWidget(parent), column_(column) { setFixedSize(sizeHint()); }
 
 QSize CardCell::sizeHint() const { return {card_look::kCellSide, card_look::kCellSide}; }
 
-QString CardCell::text() const { return number_ == 0 ? QStringLiteral("FREE") : QString::number(number_); }
+QString CardCell::text() const
+{
+    return number_ == 0 ? QCoreApplication::translate("CardCell", "FREE") : QString::number(number_);
+}
 
 void CardCell::setState(qint16 number, bool covered, bool inWay, bool completing)
 {
@@ -20,11 +24,11 @@ void CardCell::setState(qint16 number, bool covered, bool inWay, bool completing
     // The disc and the frame only show; a screen reader says the same in words.
     QString name = QStringLiteral("%1 %2, %3")
                        .arg(QLatin1String(board::kColumns[column_].letter), text(),
-                            number == 0 ? QStringLiteral("covered")
-                            : covered   ? QStringLiteral("called")
-                                        : QStringLiteral("not called"));
+                            number == 0 ? QCoreApplication::translate("CardCell", "covered")
+                            : covered   ? QCoreApplication::translate("CardCell", "called")
+                                        : QCoreApplication::translate("CardCell", "not called"));
     if (inWay)
-        name += QStringLiteral(", in the pattern");
+        name += QCoreApplication::translate("CardCell", ", in the pattern");
     if (completing)
         name += tr(", completed the card");
     setAccessibleName(name);

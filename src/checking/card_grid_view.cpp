@@ -3,6 +3,7 @@
 #include "checking/card_cell.h"
 #include "checking/card_look.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 
 CardGridView::CardGridView(QWidget *parent) : QWidget(parent)
@@ -17,7 +18,7 @@ CardGridView::CardGridView(QWidget *parent) : QWidget(parent)
             grid->addWidget(cells_[column][row], row + 1, column);
         }
     }
-    setAccessibleName(QStringLiteral("Card"));
+    setAccessibleName(QCoreApplication::translate("CardGridView", "Card"));
 }
 
 void CardGridView::showCard(const patterns::Grid &numbers, patterns::CellMask covered, patterns::CellMask way,

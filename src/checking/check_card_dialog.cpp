@@ -55,19 +55,22 @@ QString problemText(const card_code::Reading &reading, QStringView typed)
 {
     switch (reading.status) {
     case card_code::Status::Empty:
-        return QStringLiteral("Type the code printed above the card, for example %1.").arg(sampleCode());
+        return QCoreApplication::translate("CheckCardDialog", "Type the code printed above the card, for example %1.")
+            .arg(sampleCode());
     case card_code::Status::BadCharacter:
         return QCoreApplication::translate("CheckCardDialog",
                                            "%1 is not a digit: a card code has only digits, like %2. Type it again.")
             .arg(card_code::characterName(reading.badCharacter), sampleCode());
     case card_code::Status::WrongLength:
-        return QStringLiteral("A card code has %1 digits, like %2; this has %3. Type it again.")
+        return QCoreApplication::translate("CheckCardDialog",
+                                           "A card code has %1 digits, like %2; this has %3. Type it again.")
             .arg(card_code::kDigits)
             .arg(sampleCode())
             .arg(reading.digitCount);
     case card_code::Status::CheckFails:
-        return QStringLiteral("No card has the code %1: a digit is wrong or two are swapped. "
-                              "Check the card and type it again.")
+        return QCoreApplication::translate("CheckCardDialog",
+                                           "No card has the code %1: a digit is wrong or two are swapped. "
+                                           "Check the card and type it again.")
             .arg(asPrinted(typed));
     case card_code::Status::Valid:
         break;
@@ -79,11 +82,12 @@ QString problemText(const card_code::Reading &reading, QStringView typed)
 
 CheckCardDialog::CheckCardDialog(QList<qint16> calls, patterns::Pattern pattern, QWidget *parent)
     : QDialog(parent), calls_(std::move(calls)), pattern_(std::move(pattern)), codeField_(new QLineEdit(this)),
-      checkButton_(new QPushButton(QStringLiteral("&Check"), this)), messageLabel_(new QLabel(this)),
-      cardView_(new CardGridView(this)), verdictLabel_(new QLabel(this)), detailLabel_(new QLabel(this)),
-      noteLabel_(new QLabel(this)), showButton_(new QPushButton(tr("Show to the &Room"), this))
+      checkButton_(new QPushButton(QCoreApplication::translate("CheckCardDialog", "&Check"), this)),
+      messageLabel_(new QLabel(this)), cardView_(new CardGridView(this)), verdictLabel_(new QLabel(this)),
+      detailLabel_(new QLabel(this)), noteLabel_(new QLabel(this)),
+      showButton_(new QPushButton(tr("Show to the &Room"), this))
 {
-    setWindowTitle(QStringLiteral("Check a Card"));
+    setWindowTitle(QCoreApplication::translate("CheckCardDialog", "Check a Card"));
     buildLayout();
     connect(checkButton_, &QPushButton::clicked, this, &CheckCardDialog::check);
     connect(showButton_, &QPushButton::clicked, this, [this] {
@@ -91,8 +95,9 @@ CheckCardDialog::CheckCardDialog(QList<qint16> calls, patterns::Pattern pattern,
             emit showToRoom(*card_);
     });
     showButton_->setEnabled(false);
-    messageLabel_->setText(
-        QStringLiteral("Type the code printed above the card and press Enter. Pattern: %1.").arg(pattern_.name()));
+    messageLabel_->setText(QCoreApplication::translate(
+                               "CheckCardDialog", "Type the code printed above the card and press Enter. Pattern: %1.")
+                               .arg(pattern_.name()));
     cardView_->hide();
     noteLabel_->hide();
     codeField_->setFocus();
@@ -101,7 +106,7 @@ CheckCardDialog::CheckCardDialog(QList<qint16> calls, patterns::Pattern pattern,
 void CheckCardDialog::buildLayout()
 {
     codeField_->setObjectName(QStringLiteral("codeField"));
-    codeField_->setAccessibleName(QStringLiteral("Card code"));
+    codeField_->setAccessibleName(QCoreApplication::translate("CheckCardDialog", "Card code"));
     codeField_->setPlaceholderText(sampleCode());
     codeField_->setMaxLength(kCodeFieldChars);
     codeField_->setFont(fonts::font("Arial", kDetailPoints));
@@ -127,7 +132,7 @@ void CheckCardDialog::buildLayout()
     detailLabel_->setAlignment(Qt::AlignCenter);
     detailLabel_->setWordWrap(true);
 
-    auto *codeLabel = new QLabel(QStringLiteral("Card &code:"), this);
+    auto *codeLabel = new QLabel(QCoreApplication::translate("CheckCardDialog", "Card &code:"), this);
     codeLabel->setBuddy(codeField_);
     auto *codeRow = new QHBoxLayout;
     codeRow->addWidget(codeLabel);
@@ -206,8 +211,9 @@ void CheckCardDialog::showVerdict()
         return;
     const patterns::Verdict verdict = patterns::judge(card_->numbers, pattern_, calls_);
     setInk(messageLabel_, own_colours::kText);
-    const QString centre = card_->freeCentre ? QStringLiteral("FREE centre") : QStringLiteral("no FREE centre");
-    messageLabel_->setText(QStringLiteral("Card %1, %2. Pattern: %3. Calls so far: %4.")
+    const QString centre = card_->freeCentre ? QCoreApplication::translate("CheckCardDialog", "FREE centre")
+                                             : QCoreApplication::translate("CheckCardDialog", "no FREE centre");
+    messageLabel_->setText(QCoreApplication::translate("CheckCardDialog", "Card %1, %2. Pattern: %3. Calls so far: %4.")
                                .arg(card_->code, centre, pattern_.name())
                                .arg(calls_.size()));
     const qint16 completing = verdict.complete && verdict.completedAt >= 0 ? calls_[verdict.completedAt] : qint16{0};

@@ -3,6 +3,7 @@
 #include "checking/card_look.h"
 #include "checking/pattern_toggle.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -11,9 +12,11 @@
 
 CustomPatternDialog::CustomPatternDialog(patterns::CellMask cells, QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Custom Pattern"));
+    setWindowTitle(QCoreApplication::translate("CustomPatternDialog", "Custom Pattern"));
     auto *hint =
-        new QLabel(QStringLiteral("Press the cells a card must cover. The FREE centre counts as covered."), this);
+        new QLabel(QCoreApplication::translate("CustomPatternDialog",
+                                               "Press the cells a card must cover. The FREE centre counts as covered."),
+                   this);
     hint->setWordWrap(true);
     auto *grid = new QGridLayout;
     grid->setSpacing(0);

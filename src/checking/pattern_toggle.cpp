@@ -4,6 +4,7 @@
 #include "checking/card_look.h"
 #include "patterns/pattern.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -20,7 +21,7 @@ PatternToggle::PatternToggle(int column, int row, QWidget *parent) : QAbstractBu
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(sizeHint());
     if (column == kCentre && row == kCentre)
-        setText(QStringLiteral("FREE"));
+        setText(QCoreApplication::translate("PatternToggle", "FREE"));
     connect(this, &QAbstractButton::toggled, this, &PatternToggle::updateName);
     updateName();
 }
@@ -29,10 +30,13 @@ QSize PatternToggle::sizeHint() const { return {card_look::kCellSide, card_look:
 
 void PatternToggle::updateName()
 {
-    QString name = QStringLiteral("%1 row %2").arg(QLatin1String(board::kColumns[column_].letter)).arg(row_ + 1);
+    QString name = QCoreApplication::translate("PatternToggle", "%1 row %2")
+                       .arg(QLatin1String(board::kColumns[column_].letter))
+                       .arg(row_ + 1);
     if (!text().isEmpty())
         name += QLatin1Char(' ') + text();
-    name += isChecked() ? QStringLiteral(", in the pattern") : QStringLiteral(", not in the pattern");
+    name += isChecked() ? QCoreApplication::translate("PatternToggle", ", in the pattern")
+                        : QCoreApplication::translate("PatternToggle", ", not in the pattern");
     setAccessibleName(name);
 }
 

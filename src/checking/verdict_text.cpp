@@ -2,13 +2,15 @@
 
 #include "caller/board.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace verdict_text {
 
 QString headline(const patterns::Verdict &verdict)
 {
-    return verdict.complete ? QStringLiteral("BINGO") : QStringLiteral("Not a bingo");
+    return verdict.complete ? QCoreApplication::translate("verdict_text", "BINGO")
+                            : QCoreApplication::translate("verdict_text", "Not a bingo");
 }
 
 QString detail(const patterns::Verdict &verdict, const QList<qint16> &calls)
@@ -17,13 +19,14 @@ QString detail(const patterns::Verdict &verdict, const QList<qint16> &calls)
         QStringList missing;
         for (const qint16 n : verdict.missing)
             missing << board::callName(n);
-        return QStringLiteral("still missing: ") + missing.join(QStringLiteral(", "));
+        return QCoreApplication::translate("verdict_text", "still missing: ") + missing.join(QStringLiteral(", "));
     }
     if (verdict.byLastCall)
-        return QStringLiteral("completed by the last call, ") + board::callName(calls.last());
+        return QCoreApplication::translate("verdict_text", "completed by the last call, ")
+               + board::callName(calls.last());
     if (verdict.completedAt < 0)
-        return QStringLiteral("complete before the first call");
-    return QStringLiteral("complete before the last call: since call %1 of %2, %3")
+        return QCoreApplication::translate("verdict_text", "complete before the first call");
+    return QCoreApplication::translate("verdict_text", "complete before the last call: since call %1 of %2, %3")
         .arg(verdict.completedAt + 1)
         .arg(calls.size())
         .arg(board::callName(calls[verdict.completedAt]));
