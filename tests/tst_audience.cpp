@@ -198,6 +198,8 @@ private slots:
     void placementPolicy_data();
     void placementPolicy();
     void besideTheMainWindowWithItsFrame();
+    void besideTheMainWindowWhateverItsFrameIsSaidToBe_data();
+    void besideTheMainWindowWhateverItsFrameIsSaidToBe();
     void remembersItsPlaceAsAWindow();
     void opensOnTheOtherScreen();
     void screenItemNames();
@@ -783,6 +785,37 @@ void TestAudience::besideTheMainWindowWithItsFrame()
     QVERIFY(!framed.intersects(around.mainWindow));
     QVERIFY(screen.contains(framed));
     QVERIFY(placement.geometry.width() >= audience::kSmallestWindow.width());
+}
+
+void TestAudience::besideTheMainWindowWhateverItsFrameIsSaidToBe_data()
+{
+    QTest::addColumn<QRect>("reported"); // the main window's frame as the toolkit reports it
+    // Under openbox on a 1920x1080 screen: the main window's contents, in a frame one pixel wide with a title bar.
+    const QRect contents(497, 238, 926, 603);
+    QTest::newRow("frame known") << contents.marginsAdded(QMargins(1, 20, 1, 5));
+    QTest::newRow("frame not known yet") << contents;
+    QTest::newRow("frame measured while the window manager made it") << QRect(contents.topLeft(), QSize(1, 1));
+    QTest::newRow("frame said to be elsewhere") << QRect(0, 0, 10, 10);
+}
+
+void TestAudience::besideTheMainWindowWhateverItsFrameIsSaidToBe()
+{
+    QFETCH(QRect, reported);
+    const QRect screen(0, 0, 1920, 1080);
+    const QRect contents(497, 238, 926, 603);
+    const QMargins frame(1, 20, 1, 5);
+    const audience::Surroundings around = audience::surroundingsOf(contents, reported);
+    QVERIFY(around.mainWindow.contains(contents));
+    const audience::Placement placement = audience::choosePlacement({{screen, screen}}, 0, around);
+    QVERIFY(!placement.fullScreen);
+    QVERIFY(placement.geometry.width() >= audience::kSmallestWindow.width());
+    // In the frames the window manager really gives both, they do not meet.
+    const QRect framed = placement.geometry.marginsAdded(frame);
+    QVERIFY2(
+        !framed.intersects(contents.marginsAdded(frame)),
+        qPrintable(
+            QStringLiteral("%1,%2 %3x%4").arg(framed.x()).arg(framed.y()).arg(framed.width()).arg(framed.height())));
+    QVERIFY(screen.contains(framed));
 }
 
 void TestAudience::opensOnTheOtherScreen()

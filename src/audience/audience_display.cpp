@@ -14,8 +14,6 @@
 
 namespace {
 
-const QMargins kFrameAllowance{2, 24, 2, 2};
-
 QScreen *screenOf(const QWidget *widget) { return widget ? widget->screen() : QGuiApplication::primaryScreen(); }
 
 void drawBox(QPainter &painter, const audience::SceneBox &box, qreal outline)
@@ -112,20 +110,10 @@ void AudienceDisplay::openOn(QScreen *screen, const QWidget *mainWindow)
 
 audience::Surroundings AudienceDisplay::surroundings() const
 {
+    if (mainWindow_ && mainWindow_->isVisible())
+        return audience::surroundingsOf(mainWindow_->geometry(), mainWindow_->frameGeometry(), remembered_);
     audience::Surroundings around;
     around.remembered = remembered_;
-    if (mainWindow_ && mainWindow_->isVisible()) {
-        const QRect frame = mainWindow_->frameGeometry();
-        const QRect contents = mainWindow_->geometry();
-        around.mainWindow = frame;
-        // The display gets the main window's frame; where a window manager has not said yet how large that is,
-        // room for a thin one with a title bar.
-        const QMargins known(contents.left() - frame.left(), contents.top() - frame.top(),
-                             frame.right() - contents.right(), frame.bottom() - contents.bottom());
-        around.frame = QMargins(
-            std::max(known.left(), kFrameAllowance.left()), std::max(known.top(), kFrameAllowance.top()),
-            std::max(known.right(), kFrameAllowance.right()), std::max(known.bottom(), kFrameAllowance.bottom()));
-    }
     return around;
 }
 
