@@ -446,7 +446,10 @@ void TestAudience::layoutAtEverySize()
     AudienceState longName = busy(false);
     longName.patternName = QStringLiteral("Custom: the Tuesday club's own");
     longName.secondsToNextCall = 1234;
-    for (const AudienceState &state : {busy(false), busy(true), anyLine(false), fullGame(), longName}) {
+    // The room display's address and QR code in the corner, with a long address.
+    AudienceState withRoom = anyLine(false);
+    withRoom.roomAddress = QStringLiteral("http://192.168.100.200:8075/");
+    for (const AudienceState &state : {busy(false), busy(true), anyLine(false), fullGame(), longName, withRoom}) {
         const bool usual = state != longName;
         shown.setState(state);
         const AudienceScene &scene = shown.scene();
@@ -467,9 +470,22 @@ void TestAudience::layoutAtEverySize()
             for (qsizetype j = i + 1; j < scene.texts.size(); ++j)
                 QVERIFY2(!scene.texts[i].box.intersects(scene.texts[j].box), qPrintable(scene.texts[i].text));
         }
+        // The corner covers nothing the room reads.
+        const QRect corner = shown.roomCorner();
+        QCOMPARE(corner.isEmpty(), state != withRoom);
+        if (!corner.isEmpty()) {
+            QVERIFY(window.toAlignedRect().contains(corner));
+            for (const SceneBox &box : scene.boxes)
+                QVERIFY2(!box.rect.intersects(corner), qPrintable(QString::number(int(box.part))));
+            for (const SceneText &text : scene.texts)
+                QVERIFY2(!text.box.intersects(corner), qPrintable(text.text));
+        }
         const QString folder = qEnvironmentVariable("BINGO_AUDIENCE_GRABS");
-        if (!folder.isEmpty() && state == busy(true)) {
-            const QString name = QStringLiteral("/audience-%1x%2.png").arg(size.width()).arg(size.height());
+        if (!folder.isEmpty() && (state == busy(true) || state == withRoom)) {
+            const QString name = QStringLiteral("/audience-%1x%2%3.png")
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .arg(state == withRoom ? QStringLiteral("-room") : QString());
             QVERIFY(painted(shown).save(folder + name));
         }
         const QRectF call = inkOf(textsOf(scene, Part::LastCall).front());

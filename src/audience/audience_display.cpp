@@ -67,8 +67,9 @@ void AudienceDisplay::setState(const audience::AudienceState &state)
 const audience::AudienceLayout &AudienceDisplay::audienceLayout() const
 {
     const bool gameLine = !audience::gameLineText(state_).isEmpty();
-    if (layout_.size() != size() || layout_.hasGameLine() != gameLine) {
-        layout_ = audience::AudienceLayout(size(), gameLine);
+    const bool roomCorner = !state_.roomAddress.isEmpty();
+    if (layout_.size() != size() || layout_.hasGameLine() != gameLine || layout_.hasRoomCorner() != roomCorner) {
+        layout_ = audience::AudienceLayout(size(), gameLine, roomCorner);
         const audience::AudienceFonts &fonts = layout_.fonts();
         cellDigits_ = {audience::NumberSprites(fonts.uncalledCell, audience::palette::kQuietText),
                        audience::NumberSprites(fonts.calledCell, audience::palette::kLitText)};
@@ -179,12 +180,7 @@ void AudienceDisplay::paintEvent(QPaintEvent *event)
 
 QRect AudienceDisplay::roomCorner() const
 {
-    if (state_.roomAddress.isEmpty())
-        return {};
-    const int side = qRound(std::min(height() * 0.24, width() * 0.15));
-    const int margin = qRound(std::min(width(), height()) * 0.01);
-    const int label = qRound(side * 0.16);
-    return QRect(width() - margin - side, height() - margin - side - label, side, side + label);
+    return state_.roomAddress.isEmpty() ? QRect() : audienceLayout().roomCorner().toRect();
 }
 
 // A white card: the address over its QR code, in the bottom right corner.
