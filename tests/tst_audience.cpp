@@ -198,6 +198,8 @@ private slots:
     void placementPolicy_data();
     void placementPolicy();
     void besideTheMainWindowWithItsFrame();
+    void besideTheMainWindowWhateverItsFrameIsSaidToBe_data();
+    void besideTheMainWindowWhateverItsFrameIsSaidToBe();
     void remembersItsPlaceAsAWindow();
     void opensOnTheOtherScreen();
     void screenItemNames();
@@ -444,7 +446,10 @@ void TestAudience::layoutAtEverySize()
     AudienceState longName = busy(false);
     longName.patternName = QStringLiteral("Custom: the Tuesday club's own");
     longName.secondsToNextCall = 1234;
-    for (const AudienceState &state : {busy(false), busy(true), anyLine(false), fullGame(), longName}) {
+    // The room display's address and QR code in the corner, with a long address.
+    AudienceState withRoom = anyLine(false);
+    withRoom.roomAddress = QStringLiteral("http://192.168.100.200:8075/");
+    for (const AudienceState &state : {busy(false), busy(true), anyLine(false), fullGame(), longName, withRoom}) {
         const bool usual = state != longName;
         shown.setState(state);
         const AudienceScene &scene = shown.scene();
@@ -465,9 +470,22 @@ void TestAudience::layoutAtEverySize()
             for (qsizetype j = i + 1; j < scene.texts.size(); ++j)
                 QVERIFY2(!scene.texts[i].box.intersects(scene.texts[j].box), qPrintable(scene.texts[i].text));
         }
+        // The corner covers nothing the room reads.
+        const QRect corner = shown.roomCorner();
+        QCOMPARE(corner.isEmpty(), state != withRoom);
+        if (!corner.isEmpty()) {
+            QVERIFY(window.toAlignedRect().contains(corner));
+            for (const SceneBox &box : scene.boxes)
+                QVERIFY2(!box.rect.intersects(corner), qPrintable(QString::number(int(box.part))));
+            for (const SceneText &text : scene.texts)
+                QVERIFY2(!text.box.intersects(corner), qPrintable(text.text));
+        }
         const QString folder = qEnvironmentVariable("BINGO_AUDIENCE_GRABS");
-        if (!folder.isEmpty() && state == busy(true)) {
-            const QString name = QStringLiteral("/audience-%1x%2.png").arg(size.width()).arg(size.height());
+        if (!folder.isEmpty() && (state == busy(true) || state == withRoom)) {
+            const QString name = QStringLiteral("/audience-%1x%2%3.png")
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .arg(state == withRoom ? QStringLiteral("-room") : QString());
             QVERIFY(painted(shown).save(folder + name));
         }
         const QRectF call = inkOf(textsOf(scene, Part::LastCall).front());
@@ -783,6 +801,37 @@ void TestAudience::besideTheMainWindowWithItsFrame()
     QVERIFY(!framed.intersects(around.mainWindow));
     QVERIFY(screen.contains(framed));
     QVERIFY(placement.geometry.width() >= audience::kSmallestWindow.width());
+}
+
+void TestAudience::besideTheMainWindowWhateverItsFrameIsSaidToBe_data()
+{
+    QTest::addColumn<QRect>("reported"); // the main window's frame as the toolkit reports it
+    // Under openbox on a 1920x1080 screen: the main window's contents, in a frame one pixel wide with a title bar.
+    const QRect contents(497, 238, 926, 603);
+    QTest::newRow("frame known") << contents.marginsAdded(QMargins(1, 20, 1, 5));
+    QTest::newRow("frame not known yet") << contents;
+    QTest::newRow("frame measured while the window manager made it") << QRect(contents.topLeft(), QSize(1, 1));
+    QTest::newRow("frame said to be elsewhere") << QRect(0, 0, 10, 10);
+}
+
+void TestAudience::besideTheMainWindowWhateverItsFrameIsSaidToBe()
+{
+    QFETCH(QRect, reported);
+    const QRect screen(0, 0, 1920, 1080);
+    const QRect contents(497, 238, 926, 603);
+    const QMargins frame(1, 20, 1, 5);
+    const audience::Surroundings around = audience::surroundingsOf(contents, reported);
+    QVERIFY(around.mainWindow.contains(contents));
+    const audience::Placement placement = audience::choosePlacement({{screen, screen}}, 0, around);
+    QVERIFY(!placement.fullScreen);
+    QVERIFY(placement.geometry.width() >= audience::kSmallestWindow.width());
+    // In the frames the window manager really gives both, they do not meet.
+    const QRect framed = placement.geometry.marginsAdded(frame);
+    QVERIFY2(
+        !framed.intersects(contents.marginsAdded(frame)),
+        qPrintable(
+            QStringLiteral("%1,%2 %3x%4").arg(framed.x()).arg(framed.y()).arg(framed.width()).arg(framed.height())));
+    QVERIFY(screen.contains(framed));
 }
 
 void TestAudience::opensOnTheOtherScreen()

@@ -14,8 +14,6 @@
 
 namespace {
 
-const QMargins kFrameAllowance{2, 24, 2, 2};
-
 QScreen *screenOf(const QWidget *widget) { return widget ? widget->screen() : QGuiApplication::primaryScreen(); }
 
 void drawBox(QPainter &painter, const audience::SceneBox &box, qreal outline)
@@ -69,8 +67,9 @@ void AudienceDisplay::setState(const audience::AudienceState &state)
 const audience::AudienceLayout &AudienceDisplay::audienceLayout() const
 {
     const bool gameLine = !audience::gameLineText(state_).isEmpty();
-    if (layout_.size() != size() || layout_.hasGameLine() != gameLine) {
-        layout_ = audience::AudienceLayout(size(), gameLine);
+    const bool roomCorner = !state_.roomAddress.isEmpty();
+    if (layout_.size() != size() || layout_.hasGameLine() != gameLine || layout_.hasRoomCorner() != roomCorner) {
+        layout_ = audience::AudienceLayout(size(), gameLine, roomCorner);
         const audience::AudienceFonts &fonts = layout_.fonts();
         cellDigits_ = {audience::NumberSprites(fonts.uncalledCell, audience::palette::kQuietText),
                        audience::NumberSprites(fonts.calledCell, audience::palette::kLitText)};
@@ -112,20 +111,10 @@ void AudienceDisplay::openOn(QScreen *screen, const QWidget *mainWindow)
 
 audience::Surroundings AudienceDisplay::surroundings() const
 {
+    if (mainWindow_ && mainWindow_->isVisible())
+        return audience::surroundingsOf(mainWindow_->geometry(), mainWindow_->frameGeometry(), remembered_);
     audience::Surroundings around;
     around.remembered = remembered_;
-    if (mainWindow_ && mainWindow_->isVisible()) {
-        const QRect frame = mainWindow_->frameGeometry();
-        const QRect contents = mainWindow_->geometry();
-        around.mainWindow = frame;
-        // The display gets the main window's frame; where a window manager has not said yet how large that is,
-        // room for a thin one with a title bar.
-        const QMargins known(contents.left() - frame.left(), contents.top() - frame.top(),
-                             frame.right() - contents.right(), frame.bottom() - contents.bottom());
-        around.frame = QMargins(
-            std::max(known.left(), kFrameAllowance.left()), std::max(known.top(), kFrameAllowance.top()),
-            std::max(known.right(), kFrameAllowance.right()), std::max(known.bottom(), kFrameAllowance.bottom()));
-    }
     return around;
 }
 
@@ -191,12 +180,7 @@ void AudienceDisplay::paintEvent(QPaintEvent *event)
 
 QRect AudienceDisplay::roomCorner() const
 {
-    if (state_.roomAddress.isEmpty())
-        return {};
-    const int side = qRound(std::min(height() * 0.24, width() * 0.15));
-    const int margin = qRound(std::min(width(), height()) * 0.01);
-    const int label = qRound(side * 0.16);
-    return QRect(width() - margin - side, height() - margin - side - label, side, side + label);
+    return state_.roomAddress.isEmpty() ? QRect() : audienceLayout().roomCorner().toRect();
 }
 
 // A white card: the address over its QR code, in the bottom right corner.

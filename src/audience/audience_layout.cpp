@@ -35,6 +35,11 @@ constexpr double kPatternNameHeight = 0.2; // there, where a name has the width 
 constexpr double kPatternWaysHeight = 0.15;
 constexpr double kGameLineHeight = 0.16;    // of the board's area, when there is a game line
 constexpr double kClaimVerdictHeight = 0.34; // of the board's area, right of a claimed card
+// The room display's corner: its QR code's side, of the height or of the width, whichever is less, so it
+// reads from a few metres away, and no wider than the pattern's column; the address over it, of that side.
+constexpr double kRoomCodeOfHeight = 0.24;
+constexpr double kRoomCodeOfWidth = 0.15;
+constexpr double kRoomLabel = 0.16;
 constexpr double kPadding = 0.1;      // room round a text, of its box's shorter side
 constexpr double kCallPadding = 0.04; // less round the last call, which is as large as it can be
 
@@ -87,7 +92,7 @@ QStringList allCounts()
 
 } // namespace
 
-AudienceLayout::AudienceLayout(QSize size, bool gameLine) : size_(size)
+AudienceLayout::AudienceLayout(QSize size, bool gameLine, bool roomCorner) : size_(size)
 {
     if (size.isEmpty())
         return;
@@ -107,8 +112,10 @@ AudienceLayout::AudienceLayout(QSize size, bool gameLine) : size_(size)
     placeBoard(board, gap);
     placeClaim(board, gap);
     placeBand(QRectF(margin, split + margin / 2, size.width() - 2 * margin, rowTop - margin - split - margin / 2),
-              margin);
-    placePrevious(QRectF(margin, rowTop, size.width() - 2 * margin, rowHeight), margin, gap);
+              margin, roomCorner);
+    // The previous calls end short of the room display's corner.
+    const qreal right = roomCorner ? roomCorner_.left() - margin : size.width() - margin;
+    placePrevious(QRectF(margin, rowTop, right - margin, rowHeight), margin, gap);
     sizeFonts();
 }
 
@@ -159,7 +166,7 @@ void AudienceLayout::placeClaim(const QRectF &area, qreal gap)
             QRectF(words.left(), claimVerdict_.bottom() + gap + i * (lineHeight + gap), words.width(), lineHeight);
 }
 
-void AudienceLayout::placeBand(const QRectF &area, qreal gap)
+void AudienceLayout::placeBand(const QRectF &area, qreal gap, bool roomCorner)
 {
     const qreal shared = area.width() - 2 * gap;
     const qreal callWidth = std::round(kCallWidth * shared);
@@ -169,7 +176,17 @@ void AudienceLayout::placeBand(const QRectF &area, qreal gap)
     const qreal inner = std::max(2.0, std::round(gap / 3));
     placeInfo(QRectF(lastCall_.right() + gap, area.top(), infoWidth, area.height()), inner);
     const qreal patternLeft = lastCall_.right() + gap + infoWidth + gap;
-    placePattern(QRectF(patternLeft, area.top(), area.right() - patternLeft, area.height()), inner);
+    QRectF pattern(patternLeft, area.top(), area.right() - patternLeft, area.height());
+    if (roomCorner) {
+        // In the pattern's column at the bottom right, the pattern over it.
+        const qreal side = std::round(std::min(
+            {kRoomCodeOfHeight * size_.height(), kRoomCodeOfWidth * size_.width(), pattern.width()}));
+        const qreal label = std::round(kRoomLabel * side);
+        const qreal bottom = size_.height() - gap;
+        roomCorner_ = QRectF(area.right() - side, bottom - side - label, side, side + label);
+        pattern.setBottom(std::max(pattern.top(), roomCorner_.top() - gap));
+    }
+    placePattern(pattern, inner);
 }
 
 void AudienceLayout::placeInfo(const QRectF &area, qreal gap)

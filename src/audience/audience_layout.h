@@ -40,11 +40,16 @@ struct AudienceFonts {
 class AudienceLayout {
 public:
     // With `gameLine`, a line across the top tells the programme's game and the board is that much lower.
-    explicit AudienceLayout(QSize size = {}, bool gameLine = false);
+    // With `roomCorner`, the bottom right corner is kept for the room display's address and QR code: the
+    // pattern stands over it and the previous calls end short of it.
+    explicit AudienceLayout(QSize size = {}, bool gameLine = false, bool roomCorner = false);
 
     QSize size() const { return size_; }
     bool hasGameLine() const { return gameLine_.isValid(); }
     QRectF gameLine() const { return gameLine_; }
+    bool hasRoomCorner() const { return roomCorner_.isValid(); }
+    // The address over its square QR code, one white card.
+    QRectF roomCorner() const { return roomCorner_; }
     // A claimed card shown in the board's place: its heading row, its cells row by row, and to its
     // right the verdict and up to three lines about it.
     QRectF boardArea() const { return boardArea_; }
@@ -79,7 +84,7 @@ public:
 private:
     void placeBoard(const QRectF &area, qreal gap);
     void placeClaim(const QRectF &area, qreal gap);
-    void placeBand(const QRectF &area, qreal gap);
+    void placeBand(const QRectF &area, qreal gap, bool roomCorner);
     void placeInfo(const QRectF &area, qreal gap);
     void placePattern(const QRectF &area, qreal gap);
     void placePrevious(const QRectF &area, qreal captionGap, qreal gap);
@@ -88,6 +93,7 @@ private:
     QSize size_;
     qreal outline_ = 1;
     QRectF gameLine_;
+    QRectF roomCorner_;
     QRectF boardArea_;
     std::array<QRectF, 5> claimHeadings_;
     std::array<QRectF, kPatternCells> claimCells_;

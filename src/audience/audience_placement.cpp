@@ -3,11 +3,15 @@
 #include <QCoreApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <array>
 
 namespace audience {
 
 namespace {
+
+// Room for a thin frame with a title bar, where a window manager has not said yet how large its frame is.
+const QMargins kFrameAllowance{2, 24, 2, 2};
 
 // Nine tenths of the free area at most, keeping the window's proportions.
 constexpr double kLargestShare = 0.9;
@@ -73,6 +77,24 @@ QRect windowOn(const ScreenArea &screen, const Surroundings &around)
 }
 
 } // namespace
+
+Surroundings surroundingsOf(const QRect &contents, const QRect &frame, std::optional<QRect> remembered)
+{
+    // Qt on X11 measures a frame once and keeps it: under openbox it has now and then reported a frame of 1x1 at
+    // the contents' corner, measured while the window manager was still making it. A frame that does not hold
+    // the contents is not known.
+    const QMargins known = frame.contains(contents)
+                               ? QMargins(contents.left() - frame.left(), contents.top() - frame.top(),
+                                          frame.right() - contents.right(), frame.bottom() - contents.bottom())
+                               : QMargins();
+    Surroundings around;
+    around.mainWindow = contents.marginsAdded(known);
+    around.frame =
+        QMargins(std::max(known.left(), kFrameAllowance.left()), std::max(known.top(), kFrameAllowance.top()),
+                 std::max(known.right(), kFrameAllowance.right()), std::max(known.bottom(), kFrameAllowance.bottom()));
+    around.remembered = remembered;
+    return around;
+}
 
 Placement choosePlacement(const QList<ScreenArea> &screens, int mainScreen, const Surroundings &around)
 {

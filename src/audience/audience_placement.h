@@ -25,6 +25,10 @@ struct Surroundings {
     std::optional<QRect> remembered; // the contents' place and size the caller last gave the display as a window
 };
 
+// The surroundings of a main window whose contents and frame the toolkit reports as these: the frame only ever
+// adds to the contents.
+Surroundings surroundingsOf(const QRect &contents, const QRect &frame, std::optional<QRect> remembered = {});
+
 struct Placement {
     int screen = -1;         // index into the screens given
     bool fullScreen = false; // frameless and covering the screen; else a normal resizable window

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checking a claimed card in the real bingo-caller, as a caller does it: the line of a numbered card called by
 hand, Ctrl+K, the card's code typed and Enter; the verdict read off the screen by OCR. A mistyped code gets the
-plain reason, Esc closes the dialog, and the game stays as it was; a withdrawn call (Ctrl+Z, "Withdraw O-68?")
+plain reason, Esc closes the dialog, and the game stays as it was; a withdrawn call (Ctrl+Z, "Withdraw N-32?")
 is missing again at the next check.
 
 Usage: test_check_card.py PATH-TO-bingo-caller [unittest options]
@@ -15,7 +15,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bingo_window import BingoWindow, keep_grab  # noqa: E402
-from screen_text import read_text, words  # noqa: E402
+from screen_text import find_phrase, read_text, words  # noqa: E402
 import xharness  # noqa: E402
 from xharness import Rect, XServer, poll  # noqa: E402
 
@@ -83,6 +83,16 @@ class CheckCardTest(unittest.TestCase):
         text = one_line(read_text(snapshot, lines=0))
         return snapshot, text, read_text(self.x.snapshot(dialog, band))
 
+    def summary(self, dialog, snapshot):
+        """The dialog's line that names the card, the pattern and the count of calls, read on its own: read
+        with the whole dialog, it runs into the B I N G O heading under it, and its last stop goes astray."""
+        found = words(snapshot)
+        start = find_phrase(found, f"Card {CODE},")
+        self.assertIsNotNone(start, f"no line about card {CODE}: {[w.text for w in found]}")
+        box = start.box
+        line = Rect(box.x - 4, box.y - 4, snapshot.area.x + snapshot.area.width - (box.x - 4), box.height + 8)
+        return read_text(self.x.snapshot(dialog, line), enlarge=2)
+
     def close_dialog(self, dialog):
         self.x.key("Escape")
         self.assertTrue(self.x.wait_until_unmapped(dialog), "Esc left the dialog open")
@@ -91,9 +101,10 @@ class CheckCardTest(unittest.TestCase):
         for n in TOP_ROW[:4]:
             self.main.call_by_hand(n)
         dialog = self.open_dialog()
-        _, text, verdict = self.check(dialog, CODE, NOT_BINGO_INK)
+        snapshot, text, verdict = self.check(dialog, CODE, NOT_BINGO_INK)
         self.assertEqual(verdict, "Not a bingo")
-        self.assertIn("Card 4821-0179, no FREE centre. Pattern: Any Line. Calls so far: 4.", text)
+        self.assertEqual(self.summary(dialog, snapshot),
+                         "Card 4821-0179, no FREE centre. Pattern: Any Line. Calls so far: 4.")
         self.assertIn("still missing: O-68", text)
         self.close_dialog(dialog)
 
@@ -102,7 +113,8 @@ class CheckCardTest(unittest.TestCase):
         snapshot, text, verdict = self.check(dialog, CODE, BINGO_INK)
         keep_grab(snapshot, "check-a-card-bingo.png")
         self.assertEqual(verdict, "BINGO")
-        self.assertIn("Calls so far: 5.", text)
+        self.assertEqual(self.summary(dialog, snapshot),
+                         "Card 4821-0179, no FREE centre. Pattern: Any Line. Calls so far: 5.")
         self.assertIn("completed by the last call, O-68", text)
 
         # The code stays selected after a check, so the next one typed replaces it.
@@ -149,10 +161,11 @@ class CheckCardTest(unittest.TestCase):
         self.assertEqual(self.main.wait_for_change(set(TOP_ROW)), set(TOP_ROW) - {32})
 
         dialog = self.open_dialog()
-        _, text, verdict = self.check(dialog, CODE, NOT_BINGO_INK)
+        snapshot, text, verdict = self.check(dialog, CODE, NOT_BINGO_INK)
+        keep_grab(snapshot, "check-a-card-withdrawn.png")
         self.assertEqual(verdict, "Not a bingo")
-        # Tesseract may drop the full stop that ends the line.
-        self.assertRegex(text, r"Calls so far: 4(?!\d)")
+        self.assertEqual(self.summary(dialog, snapshot),
+                         "Card 4821-0179, no FREE centre. Pattern: Any Line. Calls so far: 4.")
         self.assertIn("still missing: N-32", text)
         self.close_dialog(dialog)
         self.assertEqual(self.main.close(), 0, self.main.program.output())
