@@ -167,8 +167,11 @@ class BingoWindow:
         self.take_keyboard(dialog)
         self.x.type_text(path)
         self.x.key("Return")
-        # The name field's completer may have taken that Return to close its list of matches.
-        if not self.x.wait_until_unmapped(dialog, timeout=3):
+        # The name field's completer may have taken a Return to close its list of matches, which on a
+        # busy machine it may open late: Return again, a few times at most.
+        for _ in range(3):
+            if self.x.wait_until_unmapped(dialog, timeout=3):
+                return
             self.x.key("Return")
         if not self.x.wait_until_unmapped(dialog):
             raise AssertionError(f"the {title!r} dialog stayed open")
