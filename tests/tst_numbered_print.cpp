@@ -517,7 +517,7 @@ void TestNumberedPrint::layoutsAsPdf()
     int grids = 0;
     for (const PrinterOp &op : record->ops) {
         if (op.kind == PrinterOp::DrawGrid || op.kind == PrinterOp::DrawSharpPicture)
-            QVERIFY2(areaTwips.contains(op.place), qPrintable(QString::fromLatin1(toString(op))));
+            QVERIFY2(areaTwips.contains(op.place), std::unique_ptr<char[]>(toString(op)).get());
         grids += op.kind == PrinterOp::DrawGrid ? 1 : 0;
     }
     QCOMPARE(grids, kPages * page.cards);

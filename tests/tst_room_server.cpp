@@ -132,8 +132,9 @@ private slots:
         RawClient slow(port_);
         slow.send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n"); // and never the blank line
         QVERIFY(slow.waitForClose(5s));
-        QCOMPARE(server_->counts().closed, 1u);
-        QCOMPARE(server_->counts().open, 0u);
+        // The server's thread counts the close after the client has seen it.
+        QTRY_COMPARE(server_->counts().closed, 1u);
+        QTRY_COMPARE(server_->counts().open, 0u);
         // The server answers the next one as ever.
         QCOMPARE(statusOf(exchange(port_, get("/"))), 200);
     }

@@ -47,6 +47,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -943,7 +944,8 @@ QString EventMix::nightBroken() const
     const night::Night &night = window_.session().night();
     const QList<qint16> calls = window_.board().calls();
     if (const std::optional<int> open = night.gameInPlay()) {
-        if (night.playedGames()[*open].calls != calls)
+        // Compared element by element: QList's own == passes a null pointer to memcmp for an empty list.
+        if (!std::ranges::equal(night.playedGames()[*open].calls, calls))
             return QStringLiteral("the game in play has %1 calls, the board %2")
                 .arg(night.playedGames()[*open].calls.size())
                 .arg(calls.size());
