@@ -154,7 +154,10 @@ def choose_screen(test, item, display=None):
     game = test.main.open_game_menu(exclude=shown + managed_frames(test.x))
     test.x.key("n")
     if test.main.managed:
-        # Under a window manager, by keyboard alone: the list opens on its first item, Screen 1.
+        # Under a window manager, by keyboard alone: the list opens on its first item, Screen 1. Keys typed
+        # before the list is mapped would go to the Game menu, so they wait for it.
+        test.x.wait_for_window(None, exclude=[test.main.window, game, *shown, *managed_frames(test.x)],
+                               program=test.main.program)
         if item != "Screen 1:":
             test.x.key("Down")
         test.x.key("Return")
