@@ -448,7 +448,7 @@ void TestAudience::layoutAtEverySize()
     longName.secondsToNextCall = 1234;
     // The room display's address and QR code in the corner, with a long address.
     AudienceState withRoom = anyLine(false);
-    withRoom.roomAddress = QStringLiteral("http://192.168.100.200:8075/");
+    withRoom.roomAddress = QStringLiteral("http://198.51.100.7:8075/");
     for (const AudienceState &state : {busy(false), busy(true), anyLine(false), fullGame(), longName, withRoom}) {
         const bool usual = state != longName;
         shown.setState(state);
