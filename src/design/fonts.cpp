@@ -13,7 +13,9 @@ void substituteFaces()
 
 QFont font(const char *family, qreal pointSize, bool bold)
 {
-    QFont result{QString::fromLatin1(family)};
+    // Asked for by its stand-in's name: a face that is not installed sends Qt through fontconfig's
+    // whole fallback search first, about an eighth of the start-up.
+    QFont result{QFont::substitute(QString::fromLatin1(family))};
     result.setPointSizeF(pointSize);
     result.setWeight(bold ? QFont::Bold : QFont::Normal);
     return result;
