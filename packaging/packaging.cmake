@@ -60,10 +60,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-# Libraries come from what the executable links; the window's fonts are substituted by name and
-# libcups is loaded on the first print, so nothing links them and they are named here.
+# Libraries come from what the executable links; the window's fonts are substituted by name,
+# libcups is loaded on the first print and libqrencode on the room display's first code, so nothing
+# links them and they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, libcups2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, libcups2, libqrencode4")
 # Speaking the calls loads espeak-ng and PulseAudio's client on first use; without them the
 # program works and says why it cannot speak. Qt's Wayland plugin serves a Wayland desktop with no
 # X display (Xwayland), where the program runs natively.

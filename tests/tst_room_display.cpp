@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
@@ -36,6 +37,13 @@ QList<int> ints(const QJsonValue &value)
     for (const QJsonValue &n : value.toArray())
         list.append(n.toInt());
     return list;
+}
+
+// Whether a library whose file name starts so is mapped into this process.
+bool isMapped(const char *library)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(QByteArray("/") + library);
 }
 
 QJsonObject stateJson(quint16 port)
@@ -68,7 +76,13 @@ class TestRoomDisplay : public QObject {
     }
 
 private slots:
-    void initTestCase() { design::setUpApplication(); }
+    void initTestCase()
+    {
+        design::setUpApplication();
+        // libqrencode comes with the first code shown, not with the program.
+        fresh();
+        QVERIFY(!isMapped("libqrencode"));
+    }
     void cleanup()
     {
         window_.reset();
@@ -122,8 +136,9 @@ private slots:
         const auto *address = room.dialog()->findChild<QLabel *>(QStringLiteral("roomAddress"));
         QVERIFY(address->text().endsWith(QStringLiteral(":%1/").arg(room.port())));
         if (!address->text().startsWith(QLatin1String("http://127.")))
-            QCOMPARE(note->text(), QStringLiteral("Port 8075 is in use by another program, so the room display uses port %1.")
-                                       .arg(room.port()));
+            QCOMPARE(note->text(),
+                     QStringLiteral("Port 8075 is in use by another program, so the room display uses port %1.")
+                         .arg(room.port()));
         QVERIFY(note->isVisible());
     }
 
@@ -140,7 +155,8 @@ private slots:
         QJsonObject state = live.last();
         QCOMPARE(state.value(QStringLiteral("version")).toInt(), 1);
         QCOMPARE(ints(state.value(QStringLiteral("calls"))), (QList<int>{12, 75, 31, 5, 70, 16, 60}));
-        QCOMPARE(state.value(QStringLiteral("last")).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("G-60"));
+        QCOMPARE(state.value(QStringLiteral("last")).toObject().value(QStringLiteral("name")).toString(),
+                 QStringLiteral("G-60"));
         QCOMPARE(state.value(QStringLiteral("countText")).toString(), QStringLiteral("Ball 7 of 75"));
         QCOMPARE(ints(state.value(QStringLiteral("previous"))), (QList<int>{16, 70, 5, 31, 75}));
         const QJsonObject pattern = state.value(QStringLiteral("pattern")).toObject();
@@ -197,6 +213,7 @@ private slots:
         auto *qr = room.dialog()->findChild<QrView *>();
         game_driver::saveGrab(room.dialog(), QStringLiteral("room-dialog"));
         QCOMPARE(room_checks::decodeQr(qr->grab().toImage()), address);
+        QVERIFY(isMapped("libqrencode"));
 
         // In the audience display's corner, once asked for, and gone again when unticked.
         game_driver::key(w, Qt::Key_F11);
@@ -228,7 +245,8 @@ private slots:
         state.board.patternShown = true;
         state.board.secondsToNextCall = 7;
         state.board.paused = true;
-        state.game = room::GameStrip{2, 5, QStringLiteral("Early bird"), QStringLiteral("X"), QStringLiteral("A hamper")};
+        state.game =
+            room::GameStrip{2, 5, QStringLiteral("Early bird"), QStringLiteral("X"), QStringLiteral("A hamper")};
         room::Claim claim;
         claim.code = QStringLiteral("9640-0015");
         claim.cells = QList<qint16>(25, 1);
@@ -237,7 +255,8 @@ private slots:
         claim.verdict = QStringLiteral("Not a bingo");
         state.claim = claim;
         const QJsonObject json = QJsonDocument::fromJson(room::toJson(state)).object();
-        QCOMPARE(json.value(QStringLiteral("last")).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("G-47"));
+        QCOMPARE(json.value(QStringLiteral("last")).toObject().value(QStringLiteral("name")).toString(),
+                 QStringLiteral("G-47"));
         const QJsonObject pace = json.value(QStringLiteral("autoCall")).toObject();
         QCOMPARE(pace.value(QStringLiteral("paused")).toBool(), true);
         QCOMPARE(pace.value(QStringLiteral("text")).toString(), QStringLiteral("PAUSED"));

@@ -1,7 +1,9 @@
 #include "qrcode/qr_code.h"
 
-#include <QPainter>
+#include "runtime/loaded_library.h"
 
+#include <QLibrary>
+#include <QPainter>
 #include <qrencode.h>
 
 #include <cmath>
@@ -9,11 +11,38 @@
 
 namespace qrcode {
 
+namespace {
+
+struct QrencodeApi {
+    decltype(&::QRcode_encodeString8bit) encodeString8bit;
+    decltype(&::QRcode_free) free;
+};
+
+// libqrencode is loaded when the room display first shows a code, not with the program; null when
+// it or one of its functions is missing.
+const QrencodeApi *loadQrencode()
+{
+    static const QrencodeApi *const loaded = []() -> const QrencodeApi * {
+        QLibrary library(QStringLiteral("qrencode"), 4);
+        static QrencodeApi api{};
+        const bool complete = library.load()
+                              && loaded_library::resolve(library, api.encodeString8bit, "QRcode_encodeString8bit")
+                              && loaded_library::resolve(library, api.free, "QRcode_free");
+        return complete ? &api : nullptr;
+    }();
+    return loaded;
+}
+
+} // namespace
+
 QrCode encode(const QByteArray &text)
 {
-    const std::unique_ptr<QRcode, decltype(&QRcode_free)> encoded(
-        QRcode_encodeString8bit(text.constData(), 0, QR_ECLEVEL_M), &QRcode_free);
     QrCode code;
+    const QrencodeApi *qrencode = loadQrencode();
+    if (!qrencode)
+        return code;
+    const std::unique_ptr<QRcode, decltype(qrencode->free)> encoded(
+        qrencode->encodeString8bit(text.constData(), 0, QR_ECLEVEL_M), qrencode->free);
     if (!encoded)
         return code;
     code.side = encoded->width;

@@ -12,7 +12,7 @@ namespace qrcode {
 
 // A QR code's modules, row by row, true for dark.
 struct QrCode {
-    int side = 0; // modules on a side, without the quiet zone; 0 when the text did not fit
+    int side = 0; // modules on a side, without the quiet zone; 0 when the text did not fit or libqrencode is missing
     std::vector<bool> modules;
 
     bool dark(int x, int y) const { return modules[static_cast<std::size_t>(y * side + x)]; }

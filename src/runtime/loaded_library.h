@@ -2,7 +2,7 @@
 
 #include <QLibrary>
 
-// Libraries loaded at run time rather than linked (CUPS, espeak-ng and its audio libraries), so
+// Libraries loaded at run time rather than linked (CUPS, espeak-ng and its audio libraries, libqrencode), so
 // that nothing of them is mapped until first needed.
 namespace loaded_library {
 
