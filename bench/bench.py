@@ -8,6 +8,7 @@ import os
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -39,6 +40,27 @@ def run_to_map(x, argv):
     if status != 0:
         raise RuntimeError(f"{argv[0]} ended with status {status}\n{program.output()}")
     return mapped - start, peak
+
+
+def instructions_to_map(x, argv, folder):
+    """Instructions the program runs from exec to its window's MapNotify, counted by callgrind: a start-up
+    figure that the machine's load does not move, where the wall-clock one does by several milliseconds."""
+    while x.display.pending_events():
+        x.display.next_event()
+    out = os.path.join(folder, f"callgrind.{os.path.basename(argv[0])}")
+    program = x.start_program(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}.%p", *argv])
+    window = x.wait_for_window(program=program, timeout=120)
+    subprocess.run(["callgrind_control", "--dump=mapped", str(program.process.pid)], check=True,
+                   stdout=subprocess.DEVNULL, timeout=60)
+    x.close_window(window)
+    if program.wait(timeout=60) != 0:
+        raise RuntimeError(f"{argv[0]} ended badly under callgrind\n{program.output()}")
+    # The first dump holds everything up to the map; the one at exit only what came after.
+    with open(f"{out}.{program.process.pid}.1") as dump:
+        for line in dump:
+            if line.startswith("summary:"):
+                return int(line.split()[1])
+    raise RuntimeError(f"no summary in callgrind's dump of {argv[0]}")
 
 
 def alternate(runs, x, first, second):
@@ -127,6 +149,13 @@ def main():
         rss_ref = statistics.median(m for _, m in reference)
         rows.append(("Peak resident memory", f"{rss_real / 1024:.1f} MiB",
                      f"{rss_ref / 1024:.1f} MiB, bare Qt window", rss_real / rss_ref, "<= 1.2x"))
+        with tempfile.TemporaryDirectory(prefix="bingo-bench-") as folder:
+            counted = [(instructions_to_map(x, [program], folder), instructions_to_map(x, [bare], folder))
+                       for _ in range(3)]
+        ins_real = statistics.median(a for a, _ in counted)
+        ins_ref = statistics.median(b for _, b in counted)
+        rows.append(("Instructions to window mapped (callgrind)", f"{ins_real / 1e6:.1f} M",
+                     f"{ins_ref / 1e6:.1f} M, bare Qt window", ins_real / ins_ref, "reported"))
         if args.only == "start-up":
             print_table(rows, args.runs)
             return
