@@ -22,7 +22,8 @@ RUN_PACKAGES=(
 # and tesseract to read it; the desktops the popup is tried under: the window managers of KDE
 # (kwin-x11), GNOME (mutter) and openbox, xdotool to activate windows, and weston with Xwayland
 # for a Wayland session. The room display: QtWebSockets as the test client, zbarimg to read the QR codes,
-# and Chromium headless with its WebDriver to open the page.
+# Chromium headless with its WebDriver and Firefox ESR headless (driven over WebDriver BiDi with
+# websocket-client) to open the page.
 TEST_PACKAGES=(
   xvfb xauth x11-utils python3 python3-xlib qt6ct
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils tesseract-ocr
@@ -30,7 +31,7 @@ TEST_PACKAGES=(
   pulseaudio pulseaudio-utils
   strace desktop-file-utils dpkg-dev file lintian appstream man-db
   kwin-x11 mutter openbox xdotool weston xwayland
-  qt6-websockets-dev zbar-tools chromium chromium-driver
+  qt6-websockets-dev zbar-tools chromium chromium-driver firefox-esr python3-websocket
 )
 
 as_root() {

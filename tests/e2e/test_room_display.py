@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""The room display of the real bingo-caller, opened by Debian's Chromium (headless) on loopback: after
-calls in the window, a phone-sized and a TV-sized page show the last call, the count and the lit cells;
-the streaming view is transparent; after the server is switched off and on, the page recovers by itself.
+"""The room display of the real bingo-caller, opened by Debian's Chromium and Firefox ESR (headless) on
+loopback: after calls in the window, a phone-sized and a TV-sized page show the last call, the count and the
+lit cells; the streaming view leaves its ground unpainted (see-through in Chromium; Firefox paints its own
+canvas colour there); after the server is switched off and on, the page recovers by itself.
 
 Usage: test_room_display.py PATH-TO-bingo-caller [unittest options]
 """
@@ -15,7 +16,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bingo_window import BingoWindow, grabs_folder  # noqa: E402
-from browser import Chromium, Png, listening_ports  # noqa: E402
+from browser import Chromium, Firefox, Png, listening_ports  # noqa: E402
 import xharness  # noqa: E402
 from xharness import XServer, poll  # noqa: E402
 
@@ -36,6 +37,8 @@ def tesseract(png):
 
 
 class RoomDisplayTest(unittest.TestCase):
+    BROWSER = Chromium
+
     @classmethod
     def setUpClass(cls):
         cls.x = cls.enterClassContext(XServer())
@@ -45,7 +48,7 @@ class RoomDisplayTest(unittest.TestCase):
         self.addCleanup(program.stop)
         self.main = BingoWindow(self.x, program)
         self.main.wait_for_fresh_board()
-        self.browser = Chromium()
+        self.browser = self.BROWSER()
         self.addCleanup(self.browser.close)
 
     def switch_room_display(self, on):
@@ -84,7 +87,7 @@ class RoomDisplayTest(unittest.TestCase):
         self.assertEqual(self.browser.run("return document.getElementById('last').getAttribute('aria-live')"),
                          "assertive")
         png = self.browser.screenshot()
-        self.keep(png, f"room-{name}.png")
+        self.keep(png, f"room-{self.browser.name}-{name}.png")
         text = tesseract(png)
         self.assertIn(count, text, f"tesseract read at {width}x{height}: {text}")
         # The last call comes first on the phone, its letter and figures read as one word; at TV size its
@@ -121,13 +124,14 @@ class RoomDisplayTest(unittest.TestCase):
         self.check_page(390, 844, calls, "phone")
         self.check_page(1920, 1080, calls, "tv")
 
-        # The streaming view: a transparent ground around the board.
+        # The streaming view: nothing painted on the ground around the board.
         self.browser.viewport(1280, 720, transparent=True)
         self.browser.open(f"http://127.0.0.1:{self.port}/?view=stream")
         self.assertTrue(self.browser.wait_for("return document.getElementById('count').textContent != ''"))
         png = self.browser.screenshot()
-        self.keep(png, "room-stream.png")
-        self.assertEqual(Png(png).pixel(2, 2)[3], 0, "the streaming view's corner is not transparent")
+        self.keep(png, f"room-{self.browser.name}-stream.png")
+        corner = Png(png).pixel(2, 2)
+        self.assertTrue(self.browser.unpainted(corner), f"the streaming view's corner is painted: {corner}")
 
         # Off: the page says so; a call made meanwhile shows once the display is on again.
         self.browser.viewport(390, 844, mobile=True)
@@ -137,7 +141,7 @@ class RoomDisplayTest(unittest.TestCase):
         self.assertEqual(poll(lambda: listening_ports(self.main.program.process.pid), lambda p: not p), [])
         lost = self.browser.wait_for("return !document.getElementById('link').hidden", timeout=10)
         self.assertTrue(lost, "the page never said the connection was lost")
-        self.keep(self.browser.screenshot(), "room-lost.png")
+        self.keep(self.browser.screenshot(), f"room-{self.browser.name}-lost.png")
         before = self.main.called()
         self.main.press_get_number()
         self.main.wait_for_change(before)
@@ -153,6 +157,10 @@ class RoomDisplayTest(unittest.TestCase):
         calls = json.loads(text)["calls"]
         self.assertEqual(set(calls), self.main.called())
         return calls
+
+
+class RoomDisplayFirefoxTest(RoomDisplayTest):
+    BROWSER = Firefox
 
 
 if __name__ == "__main__":
