@@ -107,15 +107,15 @@ def numbered_pdf_rows(x, driver, runs):
         return statistics.median(values(lines, name)[0] for lines in jobs)
 
     wall, cpu = figure("pdf_wall_ms"), figure("pdf_cpu_ms")
-    size = figure("pdf_bytes")
-    # The cells are type: the file holds no picture, so its allowance is the pages' alone.
-    allowed = 3 * 1024 * pages
+    size, fonts = figure("pdf_bytes"), figure("pdf_font_bytes")
+    # The cells are type: the file holds no picture, and carries its fonts once, as it would a picture.
+    allowed = 1.5 * fonts + 3 * 1024 * pages
     peak, before = figure("pdf_peak_kib"), figure("pdf_start_peak_kib")
     return [
         (f"Order to confirmation, {pages} pages saved as PDF", f"{wall:.0f} ms ({cpu:.0f} ms CPU)", "3000 ms",
          wall / 3000, "< 1x"),
         (f"PDF file of {pages} pages of numbered cards", f"{size / 1024:.0f} KiB",
-         f"{allowed / 1024:.0f} KiB: 1.5x its 0 distinct pictures + 3 KiB a page", size / allowed, "<= 1x"),
+         f"{allowed / 1024:.0f} KiB: 1.5x its {fonts / 1024:.1f} KiB of fonts + 3 KiB a page", size / allowed, "<= 1x"),
         (f"Peak resident memory saving {pages} pages as PDF", f"{peak / 1024:.1f} MiB",
          f"{before / 1024:.1f} MiB, before the job", peak / before, "reported"),
     ]
@@ -209,10 +209,12 @@ def main():
             rows.append((f"CPU time per page after the first, {pages} pages of numbered cards", f"{later:.1f} ms",
                          "10 ms", later / 10, "< 1x"))
             job, pictures = figure("numbered_job_bytes"), figure("numbered_picture_bytes")
-            allowed = 1.5 * pictures + 3 * 1024 * pages
+            # Pictures and the fonts of the cells in type are each carried once, whatever the pages.
+            fonts = figure("numbered_font_bytes")
+            allowed = 1.5 * (pictures + fonts) + 3 * 1024 * pages
             rows.append((f"Spooled job of {pages} pages of numbered cards", f"{job / 1024:.0f} KiB",
                          f"{allowed / 1024:.0f} KiB: 1.5x its {figure('numbered_distinct_pictures'):.0f} distinct "
-                         f"pictures + 3 KiB a page", job / allowed, "< 1x"))
+                         f"pictures and {fonts / 1024:.1f} KiB of fonts + 3 KiB a page", job / allowed, "< 1x"))
             if pages == 250:
                 peak, before = figure("numbered_peak_kib"), figure("numbered_start_peak_kib")
                 rows.append(("Peak resident memory composing 250 pages", f"{peak / 1024:.1f} MiB",

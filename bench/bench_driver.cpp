@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -213,6 +214,36 @@ void audienceGame(frmBingo &window, int width, int height)
     }
 }
 
+// The bytes of the font programs a PDF embeds, as stored: what a document in type carries once,
+// as a document of pictures carries each of its pictures once.
+qint64 embeddedFontBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fatal(QStringLiteral("cannot read ") + path);
+    const QString pdf = QString::fromLatin1(file.readAll());
+    // A stream's length is a number in its dictionary, or a reference to an object holding it.
+    const auto objectAt = [&pdf, &path](const QString &number) {
+        const QRegularExpression start(QStringLiteral("(?m)^%1 0 obj").arg(number));
+        const QRegularExpressionMatch found = start.match(pdf);
+        if (!found.hasMatch())
+            fatal(QStringLiteral("no object %1 in ").arg(number) + path);
+        return pdf.mid(found.capturedEnd(), 400);
+    };
+    static const QRegularExpression fontFile(QStringLiteral("/FontFile[23]? (\\d+) 0 R"));
+    static const QRegularExpression length(QStringLiteral("/Length (\\d+)( 0 R)?"));
+    static const QRegularExpression number(QStringLiteral("^\\s*(\\d+)"));
+    qint64 total = 0;
+    for (auto fonts = fontFile.globalMatch(pdf); fonts.hasNext();) {
+        const QRegularExpressionMatch stated = length.match(objectAt(fonts.next().captured(1)));
+        if (!stated.hasMatch())
+            fatal(QStringLiteral("a font file without a length in ") + path);
+        total += stated.captured(2).isEmpty() ? stated.captured(1).toLongLong()
+                                              : number.match(objectAt(stated.captured(1))).captured(1).toLongLong();
+    }
+    return total;
+}
+
 // One job of numbered cards; its figures, and the peak memory of the process with it composed.
 void printNumbered(frmBingo &window, PrivateCups &cups, int pages)
 {
@@ -244,6 +275,7 @@ void printNumbered(frmBingo &window, PrivateCups &cups, int pages)
     std::printf("numbered_distinct_pictures %zu\n", figures.pictures.size());
     std::printf("numbered_picture_bytes %lld\n", static_cast<long long>(pictureBytes));
     std::printf("numbered_job_bytes %lld\n", static_cast<long long>(QFileInfo(jobs.last()).size()));
+    std::printf("numbered_font_bytes %lld\n", static_cast<long long>(embeddedFontBytes(jobs.last())));
     std::printf("numbered_peak_kib %ld\n", peakKiB());
 }
 
@@ -270,6 +302,7 @@ void saveNumbered(frmBingo &window, int pages)
     std::printf("pdf_wall_ms %.3f\n", wallMs);
     std::printf("pdf_cpu_ms %.3f\n", cpuMs);
     std::printf("pdf_bytes %lld\n", static_cast<long long>(QFileInfo(order.pdfFile).size()));
+    std::printf("pdf_font_bytes %lld\n", static_cast<long long>(embeddedFontBytes(order.pdfFile)));
     std::printf("pdf_peak_kib %ld\n", peakKiB());
 }
 
