@@ -93,10 +93,10 @@ class RoomDisplayTest(unittest.TestCase):
         # The last call comes first on the phone, its letter and figures read as one word; at TV size its
         # 300 px glyphs are beyond tesseract (it reads "N3/"), and the page's text and lit cells stand for it.
         # A lone capital I is a single upright stroke in a sans-serif face, which tesseract reads as
-        # "1", "l" or "|" as readily as "I": for that letter only, the stroke stands for it.
+        # "1", "l", "|" or "[" as readily as "I": for that letter only, the stroke stands for it.
         if width < height:
             first = text.split()[0]
-            if letter == "I" and first[:1] in "1l|":
+            if letter == "I" and first[:1] in "1l|[":
                 first = "I" + first[1:]
             self.assertEqual(first, f"{letter}{last}", f"tesseract read at {width}x{height}: {text}")
         # Lit cells are lit on screen, and an uncalled one is not: a pixel just inside each cell.
