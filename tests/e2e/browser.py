@@ -401,6 +401,26 @@ class Png:
         row, i = self._rows[y], x * self.channels
         return tuple(row[i:i + 3]) + ((row[i + 3],) if self.channels == 4 else (255,))
 
+    def crop(self, x, y, width, height, shrink=1):
+        """The rectangle (clipped to the picture) as an RGB PNG file's bytes; each `shrink` by `shrink` square of
+        pixels averaged into one."""
+        x, y = max(0, int(x)), max(0, int(y))
+        width, height = min(int(width), self.width - x) // shrink, min(int(height), self.height - y) // shrink
+        rows = []
+        for top in range(y, y + height * shrink, shrink):
+            row = bytearray()
+            for left in range(x, x + width * shrink, shrink):
+                square = [self.pixel(left + dx, top + dy) for dy in range(shrink) for dx in range(shrink)]
+                row += bytes(sum(p[c] for p in square) // len(square) for c in range(3))
+            rows.append(b"\0" + bytes(row))
+
+        def chunk(kind, data):
+            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+        header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows), 6))
+                + chunk(b"IEND", b""))
+
 
 def listening_ports(pid):
     """The TCP ports the process listens on, from /proc: its socket inodes against /proc/net/tcp{,6}."""

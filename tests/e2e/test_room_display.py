@@ -23,14 +23,17 @@ from xharness import XServer, poll  # noqa: E402
 PROGRAM = None
 CALLED = (255, 217, 46)
 GROUND = (11, 16, 32)
+# The figures a call's letter can be read as.
+LOOK_ALIKE_LETTERS = str.maketrans("8160", "BIGO")
 
 
-def tesseract(png):
+def tesseract(png, line_of=None):
+    """The text tesseract reads on the page; or one line of only the characters `line_of`."""
     with tempfile.NamedTemporaryFile(suffix=".png") as picture:
         picture.write(png)
         picture.flush()
-        done = subprocess.run(["tesseract", picture.name, "-", "--psm", "11"], capture_output=True, text=True,
-                              timeout=60)
+        how = ["--psm", "7", "-c", f"tessedit_char_whitelist={line_of}"] if line_of else ["--psm", "11"]
+        done = subprocess.run(["tesseract", picture.name, "-", *how], capture_output=True, text=True, timeout=60)
         if done.returncode != 0:
             raise AssertionError(f"tesseract failed: {done.stderr}")
         return " ".join(done.stdout.split())
@@ -90,15 +93,22 @@ class RoomDisplayTest(unittest.TestCase):
         self.keep(png, f"room-{self.browser.name}-{name}.png")
         text = tesseract(png)
         self.assertIn(count, text, f"tesseract read at {width}x{height}: {text}")
-        # The last call comes first on the phone, its letter and figures read as one word; at TV size its
-        # 300 px glyphs are beyond tesseract (it reads "N3/"), and the page's text and lit cells stand for it.
-        # A lone capital I is a single upright stroke in a sans-serif face, which tesseract reads as
-        # "1", "l", "|" or "[" as readily as "I": for that letter only, the stroke stands for it.
+        # On the phone the last call is read off its own part of the screen as one line of the call's
+        # characters; at TV size its 300 px glyphs are beyond tesseract (it reads "N3/"), and the page's text
+        # and lit cells stand for it. Its first glyph is a letter, so a figure read there is the letter it looks
+        # like (0 for O, 1 for a capital I's single stroke, ...). Tesseract misreads about one call in fifty at
+        # either size of the glyphs, seldom the same one: it is read at half size, and at full size if need be.
         if width < height:
-            first = text.split()[0]
-            if letter == "I" and first[:1] in "1l|[":
-                first = "I" + first[1:]
-            self.assertEqual(first, f"{letter}{last}", f"tesseract read at {width}x{height}: {text}")
+            box = self.browser.run("const r = document.getElementById('last').getBoundingClientRect(); "
+                                   "return [r.x, r.y, r.width, r.height];")
+            reads = []
+            for shrink in (2, 1):
+                read = tesseract(Png(png).crop(*box, shrink=shrink), "BINGO0123456789").replace(" ", "")
+                reads.append(read[:1].translate(LOOK_ALIKE_LETTERS) + read[1:])
+                if reads[-1] == f"{letter}{last}":
+                    break
+            self.assertEqual(reads[-1], f"{letter}{last}",
+                             f"tesseract read the last call at {width}x{height} as {reads}")
         # Lit cells are lit on screen, and an uncalled one is not: a pixel just inside each cell.
         image, scrolled = Png(png), 0
         for n in (*calls, next(k for k in range(1, 76) if k not in calls)):
