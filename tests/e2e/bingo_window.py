@@ -127,8 +127,10 @@ class BingoWindow:
         if self.managed:
             if poll(self.x.focus, lambda f: f == self.window.id) != self.window.id:
                 raise AssertionError("the main window never took the keyboard after a click on it")
-        elif not self.x.wait_for_focus(self.window):
-            raise AssertionError("the main window never took the keyboard after a click on it")
+        elif not self.x.wait_for_focus(self.window, timeout=2):
+            self.x.give_focus(self.window)
+            if not self.x.wait_for_focus(self.window):
+                raise AssertionError("the main window never took the keyboard after a click on it")
 
     def open_game_menu(self, exclude=()):
         """Alt+G, as a person opens the menu; the menu's window."""
@@ -154,9 +156,12 @@ class BingoWindow:
 
     def take_keyboard(self, window):
         """Waits until a window of the program has the keyboard; with no window manager to give it, a click on
-        its corner, as a person clicks a window before typing."""
+        its corner, as a person clicks a window before typing, and failing that the keyboard given to it as a
+        window manager gives it on a click."""
         if not self.x.wait_for_focus(window, timeout=2):
             self.x.click(window, 4, 4)
+        if not self.x.wait_for_focus(window, timeout=2):
+            self.x.give_focus(window)
         if not self.x.wait_for_focus(window):
             raise AssertionError("a window never took the keyboard")
 

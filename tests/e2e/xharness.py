@@ -374,6 +374,13 @@ class XDisplay:
         except xerror.BadWindow:
             return None
 
+    def give_focus(self, window):
+        """Gives the window the keyboard, as a window manager does when a person clicks it. With none running,
+        Qt sets the focus itself on a click only to a window it does not already count as focused, and after
+        a window of its own closes it may count one focused that X left without the keyboard."""
+        window.set_input_focus(X.RevertToParent, X.CurrentTime)
+        self.display.sync()
+
     def wait_for_focus(self, window, timeout=5.0):
         """True once the top-level window has the keyboard focus, False if it has not by the timeout. Keys
         pressed before a new window has it go elsewhere."""
