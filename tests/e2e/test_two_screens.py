@@ -221,8 +221,16 @@ class TwoScreensTest(DisplayChecks, unittest.TestCase):
         # A move makes the window afresh: the one it had may still be mapped a moment.
         return self.x.wait_for_window(TITLE, program=self.main.program)
 
-    def read_call(self, display):
-        return as_call(unspaced(read_text(self.x.snapshot(display, self.last_call), charset=CALL_CHARACTERS)))
+    def read_call(self, display, expected):
+        """The last call read off the display. Tesseract now and then drops one of two like figures (B1 for
+        B11) at one size of the glyphs and seldom at another: a reading that is not `expected` is taken again
+        smaller."""
+        snapshot = self.x.snapshot(display, self.last_call)
+        for ink_height in (40, 25):
+            text = as_call(unspaced(read_text(snapshot, ink_height=ink_height, charset=CALL_CHARACTERS)))
+            if text == expected:
+                break
+        return text
 
     def read_count(self, display):
         return unspaced(read_text(self.x.snapshot(display, self.count), charset=COUNT_CHARACTERS))
@@ -269,7 +277,7 @@ class TwoScreensTest(DisplayChecks, unittest.TestCase):
         display = self.open_with_f11()
         self.main.call_by_hand(12)
         # Tesseract may or may not read the space between the letter and the number.
-        text = poll(lambda: self.read_call(display), lambda t: t == "B12", timeout=10)
+        text = poll(lambda: self.read_call(display, "B12"), lambda t: t == "B12", timeout=10)
         self.assertEqual(text, "B12")
         self.assertEqual(lit(self.x.snapshot(display), self.cells), {12})
         self.assertEqual(self.read_count(display), "Ball1of75")
@@ -304,7 +312,7 @@ class TwoScreensTest(DisplayChecks, unittest.TestCase):
         self.assertEqual(self.main.wait_for_change(called), set(range(1, 76)))
         count = poll(lambda: self.read_count(display), lambda t: t == "Ball75of75", timeout=5)
         self.assertEqual(count, "Ball75of75")
-        self.assertEqual(self.read_call(display), unspaced(call_text(last)))
+        self.assertEqual(self.read_call(display, unspaced(call_text(last))), unspaced(call_text(last)))
         self.assertEqual(lit(self.x.snapshot(display), self.cells), set(range(1, 76)))
         # The log's last entry, at the end of its last column.
         self.assertEqual(as_call(self.last_log_entry()), log_entry(last))
