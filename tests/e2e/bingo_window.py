@@ -170,16 +170,20 @@ class BingoWindow:
         characters the keymap has: letters, digits, / . and -."""
         dialog = self.x.wait_for_window(title, program=self.program)
         self.take_keyboard(dialog)
-        self.x.type_text(path)
-        self.x.key("Return")
-        # The name field's completer may have taken a Return to close its list of matches, which on a
-        # busy machine it may open late: Return again, a few times at most.
-        for _ in range(3):
-            if self.x.wait_until_unmapped(dialog, timeout=3):
-                return
+        # On a busy machine the dialog may still be filling its list when the first keys come, and lose
+        # some: the name is typed afresh (Ctrl+A selects what is in the field) once more at most.
+        for _ in range(2):
+            self.x.type_text(path)
             self.x.key("Return")
-        if not self.x.wait_until_unmapped(dialog):
-            raise AssertionError(f"the {title!r} dialog stayed open")
+            # The name field's completer may have taken a Return to close its list of matches, which on a
+            # busy machine it may open late: Return again, a few times at most.
+            for _ in range(3):
+                if self.x.wait_until_unmapped(dialog, timeout=3):
+                    return
+                self.x.key("Return")
+            self.take_keyboard(dialog)
+            self.x.key("Control_L", "a")
+        raise AssertionError(f"the {title!r} dialog stayed open")
 
     def put_message_away(self, message, says):
         """Reads a short message of the program until it says `says` (it may be drawn late); returns all it

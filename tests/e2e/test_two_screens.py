@@ -155,9 +155,15 @@ def choose_screen(test, item, display=None):
     test.x.key("n")
     if test.main.managed:
         # Under a window manager, by keyboard alone: the list opens on its first item, Screen 1. Keys typed
-        # before the list is mapped would go to the Game menu, so they wait for it.
-        test.x.wait_for_window(None, exclude=[test.main.window, game, *shown, *managed_frames(test.x)],
-                               program=test.main.program)
+        # before the list is mapped would go to the Game menu, so they wait for it. A menu mapped but not yet
+        # holding the keyboard on a busy machine misses the "n": it is pressed again, once.
+        others = [test.main.window, game, *shown]
+        try:
+            test.x.wait_for_window(None, exclude=others + managed_frames(test.x), program=test.main.program,
+                                   timeout=5)
+        except AssertionError:
+            test.x.key("n")
+            test.x.wait_for_window(None, exclude=others + managed_frames(test.x), program=test.main.program)
         if item != "Screen 1:":
             test.x.key("Down")
         test.x.key("Return")
