@@ -74,13 +74,17 @@ def alternate(runs, x, first, second):
     return a, b
 
 
-def drive(x, driver, *args):
-    """Runs the benchmark driver on the display; returns its "name value..." lines as lists of words."""
-    result = subprocess.run([driver, *args], env=x.environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                            text=True, timeout=1800)
+def measure(argv, env=None, timeout=1800):
+    """Runs a measuring program; returns its "name value..." lines as lists of words."""
+    result = subprocess.run(argv, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=timeout)
     if result.returncode != 0:
-        raise RuntimeError(f"{driver} {' '.join(args)} ended with status {result.returncode}\n{result.stderr}")
+        raise RuntimeError(f"{' '.join(argv)} ended with status {result.returncode}\n{result.stderr}")
     return [line.split() for line in result.stdout.splitlines() if line.strip()]
+
+
+def drive(x, driver, *args):
+    """Runs the benchmark driver on the display; its lines, as measure() gives them."""
+    return measure([driver, *args], env=x.environment())
 
 
 def values(lines, name):
@@ -236,10 +240,7 @@ def main():
                          f"{press:.1f} ms", f"{frame:.1f} ms, one frame at 60 Hz", press / frame, "< 1x"))
 
     # Speech, from say() to the first sample in a private null sink.
-    result = subprocess.run([speech], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=300)
-    if result.returncode != 0:
-        raise RuntimeError(f"{speech} ended with status {result.returncode}\n{result.stderr}")
-    lines = [line.split() for line in result.stdout.splitlines() if line.strip()]
+    lines = measure([speech], timeout=300)
     first = values(lines, "speech_first_call_to_sound_ms")[0]
     later = values(lines, "speech_later_call_to_sound_ms_median")[0]
     rows.append(("Call to the first audio sample, first call, loading espeak-ng", f"{first:.0f} ms", "150 ms",
@@ -249,12 +250,7 @@ def main():
 
     # The room display: 1,000 live clients on loopback against the real window's server (offscreen).
     room = os.path.join(args.build, "bench", "bench_room_load")
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-    result = subprocess.run([room, "1000"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=300,
-                            env=env)
-    if result.returncode != 0:
-        raise RuntimeError(f"{room} ended with status {result.returncode}\n{result.stderr}")
-    lines = [line.split() for line in result.stdout.splitlines() if line.strip()]
+    lines = measure([room, "1000"], env=dict(os.environ, QT_QPA_PLATFORM="offscreen"), timeout=300)
     median = values(lines, "room_press_to_last_client_median_ms")[0]
     p99 = values(lines, "room_press_to_last_client_p99_ms")[0]
     rows.append(("Get Number press to the last of 1,000 live clients, median", f"{median:.1f} ms", "100 ms",
